@@ -1,0 +1,75 @@
+// The lock that hosts and servers share by name: a 12-byte file in the interprocess folder, with
+// the initialisation state at offset 0 and the lock word at offset 8. Boost's `named_mutex` puts
+// the word elsewhere with some compilers, and would then not exclude the servers.
+//
+// The lock is not recursive, has no owner, and does not notice that its holder has died.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <boost/date_time/posix_time/ptime.hpp>
+
+#include "stdutil/Guarded.h"
+#include "stdutil/Waiting.h"
+
+namespace Tessaran::StdUtil {
+
+using UtcTime = boost::posix_time::ptime;
+
+UtcTime UtcTimeAfter(Milliseconds duration);
+
+class LockFile;
+
+/// One acquisition. It releases the very file that it took, even if the name has since gone to another.
+class HeldLock {
+public:
+    HeldLock() = default;
+    explicit HeldLock(std::shared_ptr<LockFile> file) : file_(std::move(file)) {}
+    HeldLock(HeldLock&& other) noexcept = default;
+    HeldLock& operator=(HeldLock&& other) noexcept;
+    ~HeldLock() { Unlock(); }
+
+    explicit operator bool() const { return file_ != nullptr; }
+
+    void Unlock();
+
+    /// Removes the lock's file, unless the name stands for another by now, and then releases it.
+    void RemoveAndUnlock();
+
+    /// Leaves the lock held, to be released by `NamedLock::ForceUnlock`.
+    void Detach() { file_.reset(); }
+
+private:
+    std::shared_ptr<LockFile> file_;
+};
+
+/// Thread-safe. The file is opened on first use and stays open.
+class NamedLock {
+public:
+    enum class Access { Default, Unrestricted };
+
+    NamedLock(std::string name, Access access) : name_(std::move(name)), access_(access) {}
+
+    /// Opens or creates the file unless it is open. Throws `interprocess_exception`.
+    void Open(UtcTime deadline) { File(deadline); }
+
+    /// Takes the lock of the file that is under the name now; a deadline already passed leaves one
+    /// attempt. Throws `interprocess_exception` when the file cannot be opened.
+    HeldLock TryLockUntil(UtcTime deadline, const StopSignal* stop = nullptr);
+
+    /// Frees the lock whoever holds it. False when the file was never opened.
+    bool ForceUnlock();
+
+    /// Removes the file, so that the next attempt of any process starts with a free lock.
+    bool Remove();
+
+private:
+    std::shared_ptr<LockFile> File(UtcTime deadline);
+
+    const std::string name_;
+    const Access access_;
+    Guarded<std::shared_ptr<LockFile>> file_;
+};
+
+}  // namespace Tessaran::StdUtil

@@ -1,0 +1,132 @@
+#include "stdutil/SharedMemoryReader.h"
+#include "support/Bytes.h"
+#include "support/Sandbox.h"
+
+namespace Testing {
+namespace {
+
+using namespace Tessaran::StdUtil;
+
+const std::string kFreeLock = "\2\0\0\0\0\0\0\0\0\0\0\0"s;
+const std::string kHeldLock = "\2\0\0\0\0\0\0\0\1\0\0\0"s;
+
+struct SharedMemory : testing::Test {
+    using Reader = SharedMemoryReader<char[8]>;
+
+    SharedMemorySegment segment{"segment", 4096, nullptr, 100ms};
+    const fs::path file = InterprocessFolder() / "segment";
+    const fs::path lockFile = InterprocessFolder() / "segment.lock";
+    std::vector<SharedMemoryItem> items;
+    Reader::ReadStatus status{};
+};
+
+TEST_F(SharedMemory, LockFileHasTheLayoutThatServersUse) {
+    HeldLock held = segment.Lock();
+    EXPECT_EQ(ReadFile(lockFile), kHeldLock);
+    held.Unlock();
+    EXPECT_EQ(ReadFile(lockFile), kFreeLock);
+}
+
+TEST_F(SharedMemory, LockExcludesOtherProcessesEvenWhenEachHolderRemovesIt) {
+    for (const auto* mode : {L"", L" remove"}) {
+        const fs::path counter = ScratchFolder() / "counter";
+        WriteFile(counter, "0");
+        std::vector<Process> children;
+        for (int i = 0; i < 4; ++i)
+            children.emplace_back(BinFolder() / "test_child.exe",
+                                  L"count " + counter.wstring() + L" 150" + mode);
+        for (const Process& child : children) EXPECT_EQ(child.Wait(), 0u);
+        EXPECT_EQ(ReadFile(counter), "600");
+    }
+}
+
+TEST_F(SharedMemory, AbandonedLockIsReplaced) {
+    WriteFile(lockFile, kHeldLock);
+    EXPECT_FALSE(segment.TryLockUntil(UtcTimeAfter(0ms)));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(segment.Lock());
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        "Failed to lock inter-process mutex segment.lock in 10 secs. Removing the mutex to unlock it.\n"
+        "Removed inter-process mutex. Trying to lock again.\nLocked inter-process mutex successfully\n");
+}
+
+TEST_F(SharedMemory, ASlowHolderReleasesItsOwnLockAndNotTheReplacement) {
+    HeldLock slow = segment.Lock();
+    const HeldLock replacement = segment.Lock();
+    ASSERT_TRUE(replacement);
+    slow.RemoveAndUnlock();
+    EXPECT_EQ(ReadFile(lockFile), kHeldLock);
+}
+
+TEST_F(SharedMemory, LockFileWhoseCreatorDiedIsFinished) {
+    for (const std::string& remains : {""s, "\0\0"s, Padded("", 12), Padded("\1", 12)}) {
+        WriteFile(lockFile, remains);
+        NamedLock lock("segment.lock", NamedLock::Access::Unrestricted);
+        const HeldLock held = lock.TryLockUntil(UtcTimeAfter(10ms));
+        EXPECT_EQ(ReadFile(lockFile), kHeldLock);
+    }
+}
+
+TEST_F(SharedMemory, NothingIsLockedWhenTheFolderCannotBeCreated) {
+    WriteFile(InterprocessFolder().parent_path(), "a file in the way");
+    EXPECT_FALSE(segment.Lock());
+}
+
+TEST_F(SharedMemory, RecordsArePaddedAndTerminatedAndReadUnderTheLock) {
+    WriteFile(file, Padded("mark\3\0\0\0"
+                           "\3\0\0\0abc"
+                           "\10\0\0\0"
+                           "12345678"
+                           "\0\0\0\0"s,
+                           64));
+    Reader reader(segment);
+    ASSERT_EQ(reader.ReadAll(items, status), 3);
+    EXPECT_EQ(status, 15);
+    EXPECT_THAT(items[0].Buffer(), testing::ElementsAreArray("abc\0\0\0\0"));
+    EXPECT_THAT(items[1].Buffer(), testing::ElementsAreArray("1234567"));
+    EXPECT_EQ(ReadFile(lockFile), kHeldLock);
+    reader.Close();
+    EXPECT_EQ(ReadFile(lockFile), kFreeLock);
+}
+
+TEST_F(SharedMemory, DamagedBlocksGiveNoRecords) {
+    const auto block = [](int count, int size, size_t total) {
+        return Padded(LittleEndian(0, 4) + LittleEndian(count, 4) + LittleEndian(size, 4), total);
+    };
+    for (const auto& [bytes, expected] : std::vector<std::pair<std::string, int>>{
+             {"", 2},
+             {"short", 6},
+             {block(-1, 0, 64), 15},
+             {block(1, 0, 10), 9},
+             {block(2, 4096 - 16, 4096), 9},
+             {block(2, 4096 - 13, 4096), 9},
+             {block(INT_MAX, 0, 4096), 9},
+             {block(1, 4096 - 12, 4096), 10},
+             {block(1, INT_MAX, 4096), 10},
+             {block(1, -4, 4096), 11},
+         }) {
+        WriteFile(file, bytes);
+        EXPECT_EQ(Reader(segment).ReadAll(items, status), 0);
+        EXPECT_EQ(status, expected);
+        EXPECT_TRUE(items.empty());
+    }
+}
+
+TEST_F(SharedMemory, OnlyTheCreatingModeMakesOrGrowsASegment) {
+    for (const auto mode : {Reader::OpenOrCreateReadOnly, Reader::OpenReadWrite}) {
+        Reader reader(segment, mode);
+        EXPECT_FALSE(reader.Open());
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(ReadFile(lockFile), kFreeLock);
+    }
+    EXPECT_TRUE(Reader(segment, Reader::OpenOrCreateReadWrite).Open());
+    EXPECT_EQ(ReadFile(file), Padded("", 4096));
+
+    WriteFile(file, RecordBlock({"abc"}, 32));
+    EXPECT_TRUE(Reader(segment, Reader::OpenOrCreateReadWrite).Open());
+    EXPECT_EQ(ReadFile(file), RecordBlock({"abc"}, 4096));
+}
+
+}  // namespace
+}  // namespace Testing
