@@ -11,6 +11,7 @@
 #include <Tessaran/Export.h>
 #include <Tessaran/ILogger.h>
 #include <Tessaran/IRsaCryptor.h>
+#include <Tessaran/ISSOServerManager.h>
 #include <Tessaran/IWebServicesMenuItem.h>
 #include <Tessaran/NetworkCookie.h>
 #include <Tessaran/OAuth2Token.h>

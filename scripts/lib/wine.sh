@@ -3,6 +3,8 @@
 export WINEPREFIX=$build/wine WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
 # Without the debugger a crashed program fails instead of hanging.
 export WINEDLLOVERRIDES='mscoree=;mshtml=;winedbg.exe=d;winemenubuilder.exe=d'
+# The prefix reads its program-data folder from this variable, so that each test can have its own.
+export PROGRAM_DATA_FOLDER='C:\ProgramData'
 unset DISPLAY WAYLAND_DISPLAY TSWS_LOGLEVEL TSWS_LOGFILEDIR
 
 # Ends every process of our prefix, and no other.
@@ -17,6 +19,8 @@ create_prefix() {
     rm -rf "$WINEPREFIX"
     step wine-prefix wine wineboot --init
     step wine-driver wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f
+    step wine-folders wine reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
+        /v 'Common AppData' /t REG_EXPAND_SZ /d %PROGRAM_DATA_FOLDER% /f
     wineserver -w
     touch "$WINEPREFIX/ready"
 }

@@ -27,7 +27,7 @@ TEST(Processes, AreToldApartByFileNameUntilTheyEnd) {
     // A name of its own, since other tests run test_child at the same time.
     const fs::path copy = ScratchFolder() / "sleeper.exe";
     fs::copy_file(BinFolder() / "test_child.exe", copy);
-    fs::current_path(BinFolder());
+
     const Process child(copy, L"sleep");
     EXPECT_THAT(FindProcesses(L"D:\\elsewhere\\SLEEPER.exe", true), ElementsAre(child.Pid()));
     EXPECT_TRUE(IsProcessRunning(0, L"sleeper.exe"));

@@ -25,7 +25,7 @@ TEST(SharedDirectory, IsNamedAfterTheUserInHexadecimal) {
     SetEnvironmentVariableW(L"WINEUSERNAME", L"b\u00E9b");
     std::string folder;
     CreateSharedDirectory(folder);
-    EXPECT_EQ(folder, "C:\\ProgramData/Tessaran/TsSSO/62C3A962/interprocess/default");
+    EXPECT_EQ(folder, ScratchFolder().string() + "/Tessaran/TsSSO/62C3A962/interprocess/default");
     EXPECT_TRUE(fs::is_directory(folder));
 }
 

@@ -25,4 +25,17 @@ inline std::string RecordBlock(const std::vector<std::string>& records, size_t s
     return Padded(block, size);
 }
 
+/// A record of the server registry, for the process name "proc".
+inline std::string EndpointRecord(const std::string& serverName, int port, std::uint64_t pid,
+                                  std::int64_t lastRequestTime = 0) {
+    return "\x40\x02" + Padded("", 2) + Padded(serverName, 128) + LittleEndian(port, 4) +
+           LittleEndian(pid, 8) + Padded("proc", 128) + Padded("srv.exe", 264) +
+           LittleEndian(lastRequestTime, 8) + Padded("", 32);
+}
+
+inline std::string Frame(const std::string& payload, int flag = 0) {
+    return LittleEndian(56, 8) + LittleEndian(payload.size(), 8) + LittleEndian(flag, 4) + Padded("1.0", 36) +
+           payload;
+}
+
 }  // namespace Testing

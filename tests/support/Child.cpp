@@ -19,7 +19,7 @@ int Count(const std::filesystem::path& file, int turns, bool removeLock) {
         if (!held) return 1;
         int number = 0;
         std::ifstream(file) >> number;
-        std::ofstream(file) << number + 1;
+        std::ofstream(file, std::ios::in) << number + 1;  // In place: truncating is slow.
         if (removeLock) held.RemoveAndUnlock();
     }
     return 0;

@@ -7,18 +7,6 @@
 namespace Testing {
 namespace {
 
-const std::string& UniqueName() {
-    static const std::string name =
-        "test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
-    return name;
-}
-
-fs::path UserFolder() {
-    std::ostringstream hex;
-    for (const char letter : UniqueName()) hex << std::hex << std::uppercase << int{letter};
-    return "C:/ProgramData/Tessaran/TsSSO/" + hex.str();
-}
-
 void EndChildren(HANDLE job) {
     struct {
         JOBOBJECT_BASIC_PROCESS_ID_LIST list;
@@ -34,9 +22,11 @@ void EndChildren(HANDLE job) {
 }  // namespace
 
 Sandbox::Sandbox() : job_(CreateJobObjectW(nullptr, nullptr)) {
-    // The interprocess folder is named after the user, whose name Wine takes from this variable.
-    _putenv(("WINEUSERNAME=" + UniqueName()).c_str());
+    // Our Wine prefix takes the program-data folder, which holds the interprocess folder, from here.
+    _wputenv((L"PROGRAM_DATA_FOLDER=" + ScratchFolder().wstring()).c_str());
     fs::create_directories(ScratchFolder());
+    // Programs that are copied to the scratch folder still need the DLLs.
+    _wputenv((L"PATH=" + BinFolder().wstring() + L";" + _wgetenv(L"PATH")).c_str());
 
     // The job stays open until the process ends, however it ends.
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
@@ -47,14 +37,11 @@ Sandbox::Sandbox() : job_(CreateJobObjectW(nullptr, nullptr)) {
 
 Sandbox::~Sandbox() {
     EndChildren(job_);
-    std::error_code ignored;
-    fs::current_path(BinFolder(), ignored);
-    fs::remove_all(ScratchFolder(), ignored);
-    fs::remove_all(UserFolder(), ignored);
 }
 
 const fs::path& ScratchFolder() {
-    static const fs::path folder = "C:/scratch/" + UniqueName();
+    static const fs::path folder =
+        "C:/scratch/test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
     return folder;
 }
 
@@ -65,7 +52,12 @@ fs::path BinFolder() {
 }
 
 fs::path InterprocessFolder() {
-    return UserFolder() / "interprocess" / "default";  // Wine has no boot id.
+    char user[256] = {};
+    DWORD size = sizeof user;
+    GetUserNameA(user, &size);
+    std::ostringstream hex;
+    for (const unsigned char letter : std::string(user)) hex << std::hex << std::uppercase << int{letter};
+    return ScratchFolder() / "Tessaran/TsSSO" / hex.str() / "interprocess/default";  // Wine has no boot id.
 }
 
 std::string ReadFile(const fs::path& path) {
