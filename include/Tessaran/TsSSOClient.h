@@ -8,13 +8,22 @@
 //  - Failure is false, 0, null or the empty text.
 #pragma once
 
+#include <Tessaran/AuthenticatorFunction.h>
 #include <Tessaran/Export.h>
 #include <Tessaran/ILogger.h>
 #include <Tessaran/IRsaCryptor.h>
+#include <Tessaran/ISSOClient.h>
+#include <Tessaran/ISSOClientFactory.h>
+#include <Tessaran/ISSOClientModule.h>
+#include <Tessaran/ISSOClientPrivate.h>
+#include <Tessaran/ISSOClientUI.h>
 #include <Tessaran/ISSOServerManager.h>
 #include <Tessaran/IWebServicesMenuItem.h>
+#include <Tessaran/IWebServicesRuntime.h>
 #include <Tessaran/NetworkCookie.h>
 #include <Tessaran/OAuth2Token.h>
+#include <Tessaran/Observers.h>
 #include <Tessaran/SSOServicesPrivate.h>
 #include <Tessaran/WebServicesConfiguration.h>
 #include <Tessaran/WebServicesTypes.h>
+#include <Tessaran/WindowHandle.h>

@@ -152,6 +152,13 @@ bool SSOServerProcess::IsRunning() {
            AppState::Running;
 }
 
+bool SSOServerProcess::IsStillRunning(std::uint64_t pid) {
+    const ServerSettings settings = GetServerSettings();
+    return std::ranges::any_of(
+        AppStateSharedMemory().Find(settings.SSOServerExecutableName, "", settings.SSOServerProcessName),
+        [&](const AppInstance& record) { return record.pid == pid && record.state == AppState::Running; });
+}
+
 bool SSOServerProcess::Start(const std::vector<std::string>& extraArguments, std::int64_t timeoutMs,
                              std::uint64_t& pid, const ServerProcessWaits& waits) {
     static std::once_flag handlerAdded;

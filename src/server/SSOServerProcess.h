@@ -30,6 +30,9 @@ public:
     /// Whether the server is ready for requests.
     static bool IsRunning();
 
+    /// The same of one process, from a single read of the registry.
+    static bool IsStillRunning(std::uint64_t pid);
+
     /// Finds or launches the server, one caller of all hosts at a time, and with a positive time-out
     /// waits until it is ready. `pid` stays set when only that wait fails.
     static bool Start(const std::vector<std::string>& extraArguments, std::int64_t timeoutMs,

@@ -1,0 +1,86 @@
+#include "sso/AppModalState.h"
+
+#include <thread>
+
+#include "logging/ExceptionBarrier.h"
+#include "logging/SSOClientLogger.h"
+#include "stdutil/ScopeExit.h"
+
+using namespace Tessaran::Log;
+using Tessaran::StdUtil::ScopeExit;
+
+namespace {
+
+// The server disables the owner of its dialog, and may die before it enables it again.
+auto KeepEnabled(HWND parent) {
+    const HWND owner = parent && parent != GetDesktopWindow() ? GetAncestor(parent, GA_ROOT) : nullptr;
+    return ScopeExit([owner, wasEnabled = owner && IsWindowEnabled(owner)] {
+        if (wasEnabled && !IsWindowEnabled(owner)) EnableWindow(owner, TRUE);
+    });
+}
+
+}  // namespace
+
+AppModalState::Reply AppModalState::SendModalRequest(const std::string& name,
+                                                     const std::function<Reply()>& send, Handler handler,
+                                                     HWND parent) {
+    if (const Handler running = TryEnter(std::move(handler))) {
+        LogInfo("Application is already in modal state for request %1%. Bringing window to front.", name);
+        running(Message::Activate);
+        return {true, true, {}};
+    }
+    const ScopeExit leave([&] {
+        const std::lock_guard lock(mutex_);
+        handler_ = nullptr;
+    });
+    const auto restoreParent = KeepEnabled(parent);
+
+    LogInfo("Entering application modal state for request %1%", name);
+    Reply reply;
+    {
+        const std::jthread worker([&] {
+            Shielded([&] {
+                reply = send();
+                LogInfo("Exiting application modal state for request %1%", name);
+            });
+            Exit();
+        });
+        RunLoop();
+        LogInfo("Exited application modal state for request %1%", name);
+    }
+    return reply;
+}
+
+AppModalState::Handler AppModalState::TryEnter(Handler handler) {
+    // Gives the thread a message queue if it has none, or the worker's wake-up could not be posted.
+    IsGUIThread(TRUE);
+    const std::lock_guard lock(mutex_);
+    if (handler_) return handler_;
+    handler_ = std::move(handler);
+    exitRequested_ = false;
+    loopThreadId_ = GetCurrentThreadId();
+    return nullptr;
+}
+
+void AppModalState::RunLoop() {
+    MSG message{};
+    while (!IsExitRequested()) {
+        if (GetMessageW(&message, nullptr, 0, 0) == 0) {
+            PostQuitMessage(static_cast<int>(message.wParam));  // For the host's own loop.
+            return;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void AppModalState::Exit() {
+    const std::lock_guard lock(mutex_);
+    exitRequested_ = true;
+    PostThreadMessageW(loopThreadId_, WM_USER, 0, 0);
+}
+
+bool AppModalState::IsExitRequested() {
+    const std::lock_guard lock(mutex_);
+    return exitRequested_;
+}
