@@ -1,0 +1,14 @@
+// The stand-in for "TsApplicationFrame.dll": it keeps the runtime object for a test to fetch.
+#include <Tessaran/IWebServicesRuntime.h>
+
+using Tessaran::WebServicesUI::IWebServicesRuntime;
+
+static IWebServicesRuntime* received = nullptr;
+
+extern "C" __declspec(dllexport) void SetWebServicesRuntime(IWebServicesRuntime* runtime) {
+    received = runtime;
+}
+
+extern "C" __declspec(dllexport) IWebServicesRuntime* GetWebServicesRuntime() {
+    return received;
+}
