@@ -1,7 +1,5 @@
 #include "server/SSOServerProcess.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <mutex>
 
@@ -22,14 +20,6 @@ using namespace Log;
 using namespace StdUtil;
 
 constexpr Milliseconds kSearchPause{200};
-
-// A host that is ended from its console while it launches must not leave the lock held.
-BOOL WINAPI ConsoleCtrlHandler(DWORD type) {
-    if (type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT || type == CTRL_CLOSE_EVENT) {
-        Shielded([] { RemoveSharedObject(kSSOServerStartMutex); });
-    }
-    return FALSE;
-}
 
 std::vector<std::string> BuildArguments(const ServerSettings& settings,
                                         const std::vector<std::string>& extra) {
@@ -152,11 +142,11 @@ bool SSOServerProcess::IsRunning() {
            AppState::Running;
 }
 
-bool SSOServerProcess::IsStillRunning(std::uint64_t pid) {
-    const ServerSettings settings = GetServerSettings();
-    return std::ranges::any_of(
-        AppStateSharedMemory().Find(settings.SSOServerExecutableName, "", settings.SSOServerProcessName),
-        [&](const AppInstance& record) { return record.pid == pid && record.state == AppState::Running; });
+BOOL WINAPI SSOServerProcess::ConsoleCtrlHandler(DWORD type) {
+    if (type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT || type == CTRL_CLOSE_EVENT) {
+        Shielded([] { RemoveSharedObject(kSSOServerStartMutex); });
+    }
+    return FALSE;
 }
 
 bool SSOServerProcess::Start(const std::vector<std::string>& extraArguments, std::int64_t timeoutMs,

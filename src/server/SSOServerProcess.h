@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,13 +32,14 @@ public:
     /// Whether the server is ready for requests.
     static bool IsRunning();
 
-    /// The same of one process, from a single read of the registry.
-    static bool IsStillRunning(std::uint64_t pid);
-
     /// Finds or launches the server, one caller of all hosts at a time, and with a positive time-out
     /// waits until it is ready. `pid` stays set when only that wait fails.
     static bool Start(const std::vector<std::string>& extraArguments, std::int64_t timeoutMs,
                       std::uint64_t& pid, const ServerProcessWaits& waits = {});
+
+    /// Registered by the first `Start`: a host that is ended from its console while it launches must
+    /// not leave the launch lock held.
+    static BOOL WINAPI ConsoleCtrlHandler(DWORD type);
 
     /// Asks the server, or all processes of its executable, to quit. Does nothing, successfully, when
     /// the server is not running.

@@ -12,7 +12,7 @@
 #include <Tessaran/OAuth2Token.h>
 #include <Tessaran/WebServicesConfiguration.h>
 
-#include "sso/AppModalState.h"
+#include "sso/AppModalStateWin.h"
 #include "sso/EventDispatcher.h"
 #include "sso/ServerLink.h"
 
@@ -188,5 +188,5 @@ private:
     Tessaran::StdUtil::Guarded<Wishes> wishes_;
     /// One for each thread id, because hosts read them after the call, under no lock of ours.
     Tessaran::StdUtil::Guarded<std::map<DWORD, Configuration>> lastConfiguration_;
-    AppModalState modalState_;
+    AppModalStateWin modalState_;
 };

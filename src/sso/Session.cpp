@@ -4,9 +4,12 @@
 #include "ipc/RequestMessage.h"
 #include "logging/ExceptionBarrier.h"
 #include "logging/SSOClientLogger.h"
+#include "server/AppStateManager.h"
+#include "server/ServerSettings.h"
 #include "sso/ServerLink.h"
 #include "stdutil/Handles.h"
 #include "stdutil/Paths.h"
+#include "stdutil/Processes.h"
 #include "stdutil/ScopeExit.h"
 
 namespace Tessaran::SSO {
@@ -68,8 +71,12 @@ ServerLink::ServerPid ServerLink::EnsureConnected() {
 // One read of the registry, which spares nearly every request the launch lock.
 ServerLink::ServerPid ServerLink::HealthyServer() const {
     const SSOConnectionState state = State();
-    return state.connected && SSOServerProcess::IsStillRunning(state.currentPid) ? ServerPid(state.currentPid)
-                                                                                 : std::nullopt;
+    if (!state.connected || !AppStateSharedMemory().ReportsRunning(state.currentPid)) return std::nullopt;
+    // A server that crashed has left its record as it was.
+    const bool alive = state.currentProcess
+                           ? WaitForSingleObject(state.currentProcess.get(), 0) == WAIT_TIMEOUT
+                           : IsProcessRunning(state.currentPid, GetServerSettings().SSOServerExecutableName);
+    return alive ? ServerPid(state.currentPid) : std::nullopt;
 }
 
 ServerLink::ServerPid ServerLink::ServerForOwnAttempt() {

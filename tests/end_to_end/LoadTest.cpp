@@ -1,4 +1,3 @@
-#include <set>
 
 #include "end_to_end/Host.h"
 
@@ -74,9 +73,6 @@ TEST_F(Load, HostsCarryOnWhileTheServerIsKilledAgainAndAgain) {
         ASSERT_TRUE(Eventually([&] { return Sleep(100), servesAll(servers.back().Pid()); }));
     }
     SetEvent(stop);
-    servers.back().Publish(Event("LoggedOut"));
-    for (const Process& host : hosts) EXPECT_EQ(host.Wait(), 0u);
-
     EXPECT_EQ(StandIn::Launched().size(), kKills + 1);
     for (size_t round = 1; round <= kKills; ++round) {
         for (const auto& [host, names] : RequestsByHost(servers[round].Pid())) {
@@ -85,6 +81,11 @@ TEST_F(Load, HostsCarryOnWhileTheServerIsKilledAgainAndAgain) {
             EXPECT_EQ(std::ranges::count(names, "Handshake"), 1);
         }
     }
+
+    // The hosts end when they hear of a logout, so events must be flowing again.
+    module->Initialize(true);
+    extras->RaiseEvent(3, true);
+    for (const Process& host : hosts) EXPECT_EQ(host.Wait(), 0u);
     EXPECT_THAT(ReadFile(output) + LogText(),
                 testing::AllOf(Not(HasSubstr("Request timed out")), Not(HasSubstr("Removing the mutex"))));
 }

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "end_to_end/Host.h"
 
 namespace Testing {
@@ -77,6 +79,34 @@ TEST_F(Recovery, OtherThreadsWaitForTheHandshakeAndTheRestoredState) {
     for (auto& sender : senders) EXPECT_TRUE(sender.get());
     EXPECT_EQ(successor.Received("Handshake").size(), 1u);
     EXPECT_EQ(successor.ReceivedNames().at(1), "RestoreLogin");
+}
+
+TEST_F(Recovery, OtherThreadsMayChangeTheStateWhileItIsRestored) {
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&](std::stop_token stop) {
+            WebServicesConfiguration configuration;
+            for (int turn = 0; !stop.stop_requested(); ++turn) {
+                const std::wstring text(turn % 500, L'x');
+                configuration.SetServer(static_cast<Server>(turn % 3));
+                configuration.SetFeatureName(text.c_str());
+                client->SetConfiguration(configuration);
+                extras->SetUrlOverrides(Staging, {{text, text}});
+                extras->ClearUrlOverrides(Staging);
+                factory->GetSSOLogger()->GetLogger(text + L"y");
+                client->RemoveObserver(&observer);
+                client->AddObserver(&observer);
+            }
+        });
+    }
+    for (int restart = 0; restart < 3; ++restart) {
+        ASSERT_TRUE(Eventually([&] { return manager->IsServerRunning(); }));
+        const StandIn current = CurrentServer();
+        ASSERT_TRUE(current.Await("ClearUrlOverrides", 10));
+        for (const Json::Value& request : current.Received()) EXPECT_TRUE(request["Accepted"].asBool());
+        current.Crash();
+        client->IsLoggedIn();
+    }
 }
 
 TEST_F(Recovery, AHandshakeWithoutASessionFailsOneRequest) {

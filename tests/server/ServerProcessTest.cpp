@@ -79,6 +79,17 @@ TEST_F(ServerProcess, AnAbandonedLaunchLockFailsOneStart) {
     EXPECT_TRUE(SSOServerProcess::Start({}, 0, pid, {.launchLock = 50ms}));
 }
 
+TEST_F(ServerProcess, TheConsoleHandlerIsRegisteredOnceAndFreesTheLaunchLock) {
+    StartServer();
+    StartServer();
+    EXPECT_TRUE(SetConsoleCtrlHandler(SSOServerProcess::ConsoleCtrlHandler, FALSE));
+    EXPECT_FALSE(SetConsoleCtrlHandler(SSOServerProcess::ConsoleCtrlHandler, FALSE));
+
+    WriteFile(launchLock, "held");
+    EXPECT_FALSE(SSOServerProcess::ConsoleCtrlHandler(CTRL_C_EVENT));
+    EXPECT_FALSE(fs::exists(launchLock));
+}
+
 TEST_F(ServerProcess, AServerThatNeverGetsReadyIsAFailureWithAPid) {
     EXPECT_FALSE(SSOServerProcess::Start({"--stay-starting"}, 200, pid));
     EXPECT_EQ(SSOServerProcess::FindServer(), pid);

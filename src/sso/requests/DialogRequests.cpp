@@ -26,7 +26,7 @@ bool SSOClientImp::ShowDialog(const char* name, Json::Value parameters, std::chr
     // Taken now: after a shut-down from inside the loop, the worker must fail, not begin a new session.
     const auto link = Link();
     const auto send = [&] { return link->SendRequest(name, parameters, timeout); };
-    const auto activate = [link, activation](AppModalState::Message) {
+    const auto activate = [link, activation](AppModalStateWin::Message) {
         link->SendRequest(activation, {}, kDefaultRequestTimeoutSeconds);
     };
     return modalState_.SendModalRequest(name, send, activate, parent).result;

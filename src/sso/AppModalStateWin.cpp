@@ -1,4 +1,4 @@
-#include "sso/AppModalState.h"
+#include "sso/AppModalStateWin.h"
 
 #include <thread>
 
@@ -21,10 +21,10 @@ auto KeepEnabled(HWND parent) {
 
 }  // namespace
 
-AppModalState::Reply AppModalState::SendModalRequest(const std::string& name,
-                                                     const std::function<Reply()>& send, Handler handler,
-                                                     HWND parent) {
-    if (const Handler running = TryEnter(std::move(handler))) {
+AppModalStateWin::Reply AppModalStateWin::SendModalRequest(const std::string& name,
+                                                           const std::function<Reply()>& send,
+                                                           Handler handler, HWND parent) {
+    if (const Handler running = Claim(std::move(handler))) {
         LogInfo("Application is already in modal state for request %1%. Bringing window to front.", name);
         running(Message::Activate);
         return {true, true, {}};
@@ -45,13 +45,13 @@ AppModalState::Reply AppModalState::SendModalRequest(const std::string& name,
             });
             Exit();
         });
-        RunLoop();
+        Enter();
         LogInfo("Exited application modal state for request %1%", name);
     }
     return reply;
 }
 
-AppModalState::Handler AppModalState::TryEnter(Handler handler) {
+AppModalStateWin::Handler AppModalStateWin::Claim(Handler handler) {
     // Gives the thread a message queue if it has none, or the worker's wake-up could not be posted.
     IsGUIThread(TRUE);
     const std::lock_guard lock(mutex_);
@@ -62,7 +62,7 @@ AppModalState::Handler AppModalState::TryEnter(Handler handler) {
     return nullptr;
 }
 
-void AppModalState::RunLoop() {
+void AppModalStateWin::Enter() {
     MSG message{};
     while (!IsExitRequested()) {
         if (GetMessageW(&message, nullptr, 0, 0) == 0) {
@@ -74,13 +74,13 @@ void AppModalState::RunLoop() {
     }
 }
 
-void AppModalState::Exit() {
+void AppModalStateWin::Exit() {
     const std::lock_guard lock(mutex_);
     exitRequested_ = true;
     PostThreadMessageW(loopThreadId_, WM_USER, 0, 0);
 }
 
-bool AppModalState::IsExitRequested() {
+bool AppModalStateWin::IsExitRequested() {
     const std::lock_guard lock(mutex_);
     return exitRequested_;
 }

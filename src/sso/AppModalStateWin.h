@@ -10,7 +10,7 @@
 
 /// Lets a thread wait for a dialog's request while it goes on dispatching its window messages. There
 /// is one such request at a time. Thread-safe.
-class AppModalState {
+class AppModalStateWin {
 public:
     enum class Message { Activate = 1 };
     using Handler = std::function<void(Message)>;
@@ -23,8 +23,8 @@ public:
 
 private:
     /// Makes this thread the modal one and gives nothing, or else gives the running request's handler.
-    Handler TryEnter(Handler handler);
-    void RunLoop();
+    Handler Claim(Handler handler);
+    void Enter();
     void Exit();
     bool IsExitRequested();
 
