@@ -1,9 +1,14 @@
 #include "stdutil/SharedMemoryReader.h"
 
+#include <windows.h>
+
 #include <algorithm>
 
+#include <boost/interprocess/file_mapping.hpp>
 #include <boost/interprocess/mapped_region.hpp>
 #include <boost/interprocess/shared_memory_object.hpp>
+
+#include "stdutil/SharedDirectory.h"
 
 namespace Tessaran::StdUtil {
 namespace {
@@ -36,6 +41,15 @@ RecordBlockReader::ReadStatus CopyRecords(std::span<const char> block, size_t re
     return RecordBlockReader::Finished;
 }
 
+// Without a folder there is no lock either, and it is the lock's failure that gets reported.
+std::string PathIfFolderExists(const std::string& name) {
+    try {
+        return SharedObjectPath(name);
+    } catch (const ipc::interprocess_exception&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 SharedMemoryItem::SharedMemoryItem(std::span<const char> payload, size_t minimumSize) {
@@ -46,10 +60,10 @@ SharedMemoryItem::SharedMemoryItem(std::span<const char> payload, size_t minimum
 }
 
 struct RecordBlockReader::Mapping {
-    ipc::shared_memory_object object;
+    ipc::file_mapping file;
     ipc::mapped_region region;
     // The file's size: the view is rounded up to whole pages.
-    ipc::offset_t size = 0;
+    size_t size = 0;
 };
 
 RecordBlockReader::RecordBlockReader(SharedMemorySegment& segment, OpenMode openMode, size_t recordSize)
@@ -72,6 +86,8 @@ bool RecordBlockReader::Open() {
         Trace("End [Already Opened]");
         return true;
     }
+    // Preparing the folder is the slower half of a read, and needs no lock.
+    const std::string path = PathIfFolderExists(segment_.GetName());
     Trace("Before shared memory lock");
     lock_ = segment_.Lock();
     Trace("After shared memory lock");
@@ -79,7 +95,7 @@ bool RecordBlockReader::Open() {
 
     try {
         Trace(kSteps[openMode_][0]);
-        mapping_ = Map();
+        mapping_ = Map(path);
         Trace(kSteps[openMode_][1]);
     } catch (...) {
         constexpr char kFailure[] = "Exception in SharedMemoryReader::Open";
@@ -110,17 +126,18 @@ int RecordBlockReader::ReadAll(std::vector<SharedMemoryItem>& items, ReadStatus&
 
 std::span<char> RecordBlockReader::Bytes() const {
     if (!mapping_) return {};
-    return {static_cast<char*>(mapping_->region.get_address()), static_cast<size_t>(mapping_->size)};
+    return {static_cast<char*>(mapping_->region.get_address()), mapping_->size};
 }
 
-std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::Map() {
+std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::Map(const std::string& path) {
     const bool onlyOpens = openMode_ == OpenReadWrite;
     const char* failure = onlyOpens ? "Failed to read shared memory %1%. Error: %2%: %3%"
                                     : "Failed to open shared memory %1%. Error: %2%: %3%";
     try {
-        if (auto mapping = MapExisting(); mapping || openMode_ != OpenOrCreateReadWrite) return mapping;
+        if (auto mapping = MapExisting(path); mapping || openMode_ != OpenOrCreateReadWrite) return mapping;
         failure = "Failed to create shared memory %1%. Error: %2%: %3%";
-        return Create();
+        Create();
+        return MapExisting(path);
     } catch (const ipc::interprocess_exception& error) {
         segment_.Log(Log::Error, failure, segment_.GetName(), error.get_error_code(), error.what());
     } catch (const std::exception& error) {
@@ -133,40 +150,40 @@ std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::Map() {
 }
 
 // Null when there is no such segment.
-std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapExisting() {
+std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapExisting(const std::string& path) {
     const ipc::mode_t access = openMode_ == OpenOrCreateReadOnly ? ipc::read_only : ipc::read_write;
     auto mapping = std::make_unique<Mapping>();
     try {
-        mapping->object = ipc::shared_memory_object(ipc::open_only, segment_.GetName().c_str(), access);
+        mapping->file = ipc::file_mapping(path.c_str(), access);
     } catch (const ipc::interprocess_exception& error) {
         if (error.get_error_code() == ipc::not_found_error) return nullptr;
         throw;
     }
-    if (!mapping->object.get_size(mapping->size)) throw ipc::interprocess_exception(ipc::system_error_code());
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(mapping->file.get_mapping_handle().handle, &size))
+        throw ipc::interprocess_exception(ipc::system_error_code());
+    mapping->size = size.QuadPart;
 
-    const auto required = static_cast<ipc::offset_t>(segment_.GetRequiredSize());
+    const std::uint64_t required = segment_.GetRequiredSize();
     if (openMode_ == OpenOrCreateReadWrite && mapping->size < required) {
         segment_.Log(Log::Info,
                      "Size of existing shared memory %1% (%2% bytes) is less than required size (%3% bytes). "
                      "Increasing the size to %4% bytes.",
                      segment_.GetName(), mapping->size, required, required);
-        mapping->object.truncate(mapping->size = required);
+        Create();
+        mapping->size = required;
     }
-    mapping->region = ipc::mapped_region(mapping->object, access, 0, mapping->size);
+    mapping->region = ipc::mapped_region(mapping->file, access, 0, mapping->size);
     return mapping;
 }
 
-std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::Create() {
+// Also grows a segment that exists. The new bytes are zeros, which make an empty block.
+void RecordBlockReader::Create() {
     ipc::permissions everyone;
     everyone.set_unrestricted();
-    auto mapping = std::make_unique<Mapping>();
-    mapping->object =
-        ipc::shared_memory_object(ipc::open_or_create, segment_.GetName().c_str(), ipc::read_write, everyone);
     const auto required = static_cast<ipc::offset_t>(segment_.GetRequiredSize());
-    // The new bytes are zeros, which make an empty block.
-    mapping->object.truncate(mapping->size = required > 0 ? required : 4096);
-    mapping->region = ipc::mapped_region(mapping->object, ipc::read_write);
-    return mapping;
+    ipc::shared_memory_object(ipc::open_or_create, segment_.GetName().c_str(), ipc::read_write, everyone)
+        .truncate(required > 0 ? required : 4096);
 }
 
 void RecordBlockReader::Trace(const char* step) const {

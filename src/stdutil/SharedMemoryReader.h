@@ -62,9 +62,9 @@ public:
 private:
     struct Mapping;
 
-    std::unique_ptr<Mapping> Map();
-    std::unique_ptr<Mapping> MapExisting();
-    std::unique_ptr<Mapping> Create();
+    std::unique_ptr<Mapping> Map(const std::string& path);
+    std::unique_ptr<Mapping> MapExisting(const std::string& path);
+    void Create();
     void Trace(const char* step) const;
 
     SharedMemorySegment& segment_;
