@@ -7,7 +7,7 @@ namespace Tessaran::SSOServices {
 /// writes at most `signatureCapacity` bytes to `signature`, and gives their number, or 0 on failure.
 ///
 /// A function that has passed once is trusted for the rest of the process. It runs on the calling
-/// thread under a lock, so it must not itself call an operation that takes an authenticator.
+/// thread, under a lock; an operation that takes an authenticator fails when called from inside it.
 using AuthenticatorFunction = int (*)(const char* challenge, int challengeLength, unsigned char* signature,
                                       int signatureCapacity, wchar_t* callerName);
 

@@ -74,6 +74,7 @@ public:
     virtual void Reserved11() {}
 
     /// Lower comes first. Other observers have 100, and equals keep the order of their registration.
+    /// It is asked before every event, `OnReconnected` included, on the thread that delivers it.
     virtual int GetPriority() = 0;
 
 protected:

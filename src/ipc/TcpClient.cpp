@@ -93,6 +93,12 @@ SendResult TcpClient::Send(const std::string& message, std::string& response, st
     return SendResult::Answered;
 }
 
+bool TcpClient::IsBusy() const {
+    const auto lock = imp_->requestQueue->Lock();
+    return imp_->requestQueue->Size() > 0 ||
+           !std::ranges::all_of(imp_->connections->Copy(), &TcpClientConnection::IsIdle);
+}
+
 std::int64_t TcpClient::GetServerLastRequestTime() const {
     const auto record = imp_->endpoint->LookUp();
     return record ? record->lastRequestTime : 0;

@@ -31,6 +31,9 @@ public:
     SendResult Send(const std::string& message, std::string& response, std::int64_t timeoutMs,
                     std::uint64_t serverPid = 0);
 
+    /// Whether a request is waiting or running.
+    bool IsBusy() const;
+
     /// When the server last handled a request, in seconds since 1970; 0 when it does not say.
     std::int64_t GetServerLastRequestTime() const;
 

@@ -28,13 +28,21 @@ std::string GetIpcSharedDirPath() {
 TcpClientConnection::TcpClientConnection(std::shared_ptr<Tessaran::Ipc::Endpoint> endpoint)
     : endpoint_(std::move(endpoint)), socket_(endpoint_->ioContext) {}
 
+bool TcpClientConnection::HasFormerServer() const {
+    const std::uint64_t wanted = endpoint_->pidFilter;
+    return wanted != 0 && wanted != serverPid_;
+}
+
+void TcpClientConnection::LeaveFormerServer() {
+    if (HasFormerServer()) Interrupt();
+}
+
 bool TcpClientConnection::EnsureSocket(Milliseconds timeout) {
     if (connected_) {
         // A replaced server may still answer, and bytes that nobody asked for would pass for the
         // next reply.
-        const std::uint64_t wanted = endpoint_->pidFilter;
         boost::system::error_code ignored;
-        if ((wanted != 0 && wanted != serverPid_) || socket_.available(ignored) > 0) Disconnect();
+        if (HasFormerServer() || socket_.available(ignored) > 0) Disconnect();
     }
     return connected_ || ConnectWithWait(timeout);
 }

@@ -32,6 +32,9 @@ public:
     /// Whether the worker will take the next request. Reliable under the request queue's lock.
     bool IsIdle() const { return idle_; }
 
+    /// Breaks off an exchange with a server other than the endpoint's, which may never answer.
+    void LeaveFormerServer();
+
     /// From now on, nothing is connected or sent. Does not wait.
     void RequestStop() { stopping_.Set(); }
 
@@ -52,6 +55,7 @@ private:
     void Interrupt();
 
     // In TcpClientConnection.cpp. A time-out of 0 is no limit.
+    bool HasFormerServer() const;
     bool EnsureSocket(Milliseconds timeout);
     bool Connect();
     bool ConnectWithWait(Milliseconds timeout);

@@ -5,6 +5,7 @@
 #include "logging/SSOClientLogger.h"
 #include "stdutil/Guarded.h"
 #include "stdutil/HostBuffers.h"
+#include "stdutil/ScopeExit.h"
 #include "webservices/CryptorCalls.h"
 #include "webservices/DefaultCryptor.h"
 
@@ -15,6 +16,9 @@ using namespace Log;
 using namespace StdUtil;
 using namespace WebServices;
 using SSOServices::AuthenticatorFunction;
+
+constexpr char kAuthenticatorFailed[] =
+    "Failed to authenticate caller in %1%. Authenticator function failed.";
 
 struct Authentications {
     std::string NextChallenge() {
@@ -37,7 +41,7 @@ bool PassesChallenge(AuthenticatorFunction authenticator, const std::string& cha
     const int length = authenticator(challenge.c_str(), static_cast<int>(challenge.size()), signature,
                                      kCapacity, callerName);
     if (length <= 0 || length > kCapacity) {
-        LogError("Failed to authenticate caller in %1%. Authenticator function failed.", operationName);
+        LogError(kAuthenticatorFailed, operationName);
         return false;
     }
 
@@ -58,6 +62,13 @@ bool AuthenticateCaller(AuthenticatorFunction authenticator, const char* operati
         LogError("Failed to authenticate caller in %1%. Authenticator function is null.", operationName);
         return false;
     }
+    // An authenticator that pumps messages can be called back, and would wait for its own lock.
+    thread_local bool authenticating = false;
+    if (std::exchange(authenticating, true)) {
+        LogError(kAuthenticatorFailed, operationName);
+        return false;
+    }
+    const ScopeExit done([] { authenticating = false; });
     return ModuleWide<Guarded<Authentications>>().With([&](Authentications& state) {
         if (state.AuthenticatedCallers.contains(authenticator)) return true;
         if (!PassesChallenge(authenticator, state.NextChallenge(), operationName)) return false;

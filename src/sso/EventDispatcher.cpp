@@ -17,21 +17,38 @@ using enum Ipc::SSOEventId;
 
 constexpr int kDefaultPriority = 100;
 
-template <class Extended>
-void CallIfImplemented(Main& observer, void (Extended::*operation)()) {
-    if (auto* extended = dynamic_cast<Extended*>(&observer)) (extended->*operation)();
+// One observer that throws does not keep the event from the others.
+template <class Observer, class Interface>
+void CallEach(const ObserverList<Observer>& list, const std::vector<Observer*>& order,
+              void (Interface::*operation)()) {
+    for (Observer* observer : order) {
+        if (auto* listed = list.template IfListed<Interface>(observer))
+            Shielded([&] { (listed->*operation)(); });
+    }
+}
+
+std::vector<Main*> ByPriority(const ObserverList<Main>& list) {
+    std::vector<Main*> order = list.Copy();
+    std::map<Main*, int> priorities;
+    for (Main* observer : order) {
+        auto* ranked = list.IfListed<IWebServicesObserverPrivate>(observer);
+        priorities[observer] =
+            Shielded(kDefaultPriority, [&] { return ranked ? ranked->GetPriority() : kDefaultPriority; });
+    }
+    std::ranges::stable_sort(order, {}, [&](Main* observer) { return priorities[observer]; });
+    return order;
 }
 
 template <auto Operation>
-void Call(Main& observer) {
-    CallIfImplemented(observer, Operation);
+void Call(const ObserverList<Main>& list) {
+    CallEach(list, ByPriority(list), Operation);
 }
 
 enum Audience { Everyone, ByConsumerKey };
 
 struct Route {
     Ipc::SSOEventId id;
-    void (*main)(Main&);
+    void (*main)(const ObserverList<Main>&);
     /// Of `main`; the other two lists always hear.
     Audience audience = Everyone;
     void (Ui::*ui)() = nullptr;
@@ -60,27 +77,6 @@ constexpr Route kRoutes[] = {
      &Ui::OnLoginDialogTimeoutInTsSSOServer},
 };
 
-// One observer that throws does not keep the event from the others.
-template <class Observer, class Action>
-void ForEachStillListed(const ObserverList<Observer>& list, const std::vector<Observer*>& order,
-                        Action action) {
-    for (Observer* observer : order) {
-        if (list.Contains(observer)) Shielded([&] { std::invoke(action, *observer); });
-    }
-}
-
-std::vector<Main*> ByPriority(const ObserverList<Main>& list) {
-    std::vector<Main*> order = list.Copy();
-    std::map<Main*, int> priorities;
-    ForEachStillListed(list, order, [&](Main& observer) {
-        int& priority = priorities[&observer] = kDefaultPriority;
-        if (auto* ranked = dynamic_cast<IWebServicesObserverPrivate*>(&observer))
-            priority = ranked->GetPriority();
-    });
-    std::ranges::stable_sort(order, {}, [&](Main* observer) { return priorities[observer]; });
-    return order;
-}
-
 // A key that cannot be read is nobody's.
 bool IsMeantForUs(const Json::Value& body, const EventDispatcher::KeyFilter& matchesConsumerKey) {
     return Shielded([&] {
@@ -96,10 +92,10 @@ void EventDispatcher::Dispatch(Ipc::SSOEventId id, const Json::Value& body,
     const Route* route = std::ranges::find(kRoutes, id, &Route::id);
     if (route == std::end(kRoutes)) return;
     if (route->main && (route->audience == Everyone || IsMeantForUs(body, matchesConsumerKey))) {
-        ForEachStillListed(observers, ByPriority(observers), route->main);
+        route->main(observers);
     }
-    if (route->ui) ForEachStillListed(uiObservers, uiObservers.Copy(), route->ui);
-    if (route->runtime) ForEachStillListed(runtimeObservers, runtimeObservers.Copy(), route->runtime);
+    if (route->ui) CallEach(uiObservers, uiObservers.Copy(), route->ui);
+    if (route->runtime) CallEach(runtimeObservers, runtimeObservers.Copy(), route->runtime);
 }
 
 void EventDispatcher::Clear() {

@@ -46,8 +46,8 @@ std::shared_ptr<ServerLink> SSOClientImp::Link() {
 bool SSOClientImp::CloseLink() {
     const auto link = CurrentLink().Get();
     if (!link) return false;
-    const bool saidGoodbye = Shielded([&] { return link->Goodbye(); });
-    link->Close();
+    // It stays the current one meanwhile, or a new link would replace the session that it is ending.
+    const bool saidGoodbye = link->Close();
     CurrentLink().Exchange(nullptr);
     return saidGoodbye;
 }

@@ -2,6 +2,7 @@
 #include "sso/ServerLink.h"
 
 #include "ipc/RequestMessage.h"
+#include "logging/ExceptionBarrier.h"
 #include "logging/SSOClientLogger.h"
 #include "sso/ClientLogging.h"
 #include "webservices/DefaultCryptor.h"
@@ -35,6 +36,42 @@ Reply DecodeReply(const std::string& name, const std::string& text) {
     return {true, result, std::move(root["Body"])};
 }
 
+Reply Exchange(Ipc::TcpClient& client, std::uint64_t serverPid, const std::string& name,
+               const Json::Value& parameters, Milliseconds timeout, bool& timedOut) {
+    const std::string message = Ipc::BuildRequestMessage(
+        name, parameters, WebServices::GetDefaultCryptor().get(), SSOClientLoggerWrapper().get());
+    if (SSOClientLogger().IsEnabled(Trace)) {
+        LogTrace("Sending request %1% with %2% timeout:\n%3%", name, timeout, MaskMessageForLog(message));
+    } else {
+        LogInfo("Sending request %1% with %2% timeout", name, timeout);
+    }
+
+    std::string response;
+    switch (client.Send(message, response, timeout.count(), serverPid)) {
+        case Ipc::SendResult::Answered: break;
+        case Ipc::SendResult::Failed:
+            LogError("Finished request %1%. Failed to send request. Unknown error.", name);
+            return {};
+        case Ipc::SendResult::TimedOut:
+            LogError("Finished request %1%. Request timed out after %2%.", name, timeout);
+            timedOut = true;
+            return {};
+    }
+    return DecodeReply(name, response);
+}
+
+// There is no check of the server after this request: it could only start a new one to say goodbye to.
+void Goodbye(std::shared_ptr<Ipc::TcpClient> client, std::uint64_t serverPid) {
+    LogInfo("Preparing to send request %1%", "Goodbye");
+    // The requests under way must not wait for the goodbye, nor it for them.
+    if (client->IsBusy()) {
+        client->DisconnectAll();
+        client = std::make_shared<Ipc::TcpClient>(serverPid, GetLogger(kTransportCategory));
+    }
+    bool timedOut = false;
+    Exchange(*client, serverPid, "Goodbye", {}, kDefaultRequestTimeoutSeconds, timedOut);
+}
+
 }  // namespace
 
 ServerLink::ServerLink(SessionCallbacks callbacks, const LinkTimings& timings)
@@ -59,26 +96,7 @@ Reply ServerLink::SendRequestOnce(const std::string& name, const Json::Value& pa
     const auto client = server ? RequestClient() : nullptr;
     if (!client) return {};
 
-    const std::string message = Ipc::BuildRequestMessage(
-        name, parameters, WebServices::GetDefaultCryptor().get(), SSOClientLoggerWrapper().get());
-    if (SSOClientLogger().IsEnabled(Trace)) {
-        LogTrace("Sending request %1% with %2% timeout:\n%3%", name, timeout, MaskMessageForLog(message));
-    } else {
-        LogInfo("Sending request %1% with %2% timeout", name, timeout);
-    }
-
-    std::string response;
-    switch (client->Send(message, response, timeout.count(), *server)) {
-        case Ipc::SendResult::Answered: break;
-        case Ipc::SendResult::Failed:
-            LogError("Finished request %1%. Failed to send request. Unknown error.", name);
-            return {};
-        case Ipc::SendResult::TimedOut:
-            LogError("Finished request %1%. Request timed out after %2%.", name, timeout);
-            timedOut = true;
-            return {};
-    }
-    Reply reply = DecodeReply(name, response);
+    Reply reply = Exchange(*client, *server, name, parameters, timeout, timedOut);
     const std::lock_guard lock(mutex_);
     if (reply.answered) state_.lastResponseTime = 0;
     return reply;
@@ -117,17 +135,23 @@ ServerLink::SSOConnectionState ServerLink::State() const {
     return state_;
 }
 
-void ServerLink::Close() {
+bool ServerLink::Close() {
     std::unique_lock lock(mutex_);
     closed_.Set();
-    state_ = {};
+    const SSOConnectionState last = std::exchange(state_, {});
     const auto requests = std::exchange(requestClient_, nullptr);
     const auto events = std::exchange(eventClient_, nullptr);
     attemptFinished_.notify_all();
     lock.unlock();
 
+    const bool saidGoodbye = Shielded([&] {
+        if (!last.connected || SSOServerProcess::FindServer(Waits()) != last.currentPid) return false;
+        Goodbye(requests, last.currentPid);
+        return true;
+    });
     if (requests) requests->DisconnectAll();
     if (events) events->Stop();
+    return saidGoodbye;
 }
 
 }  // namespace Tessaran::SSO

@@ -62,11 +62,9 @@ public:
     /// Notices a lost or a new server, and reconnects. Cheap when it has run lately.
     void RunWatchdog();
 
-    /// Ends the session; false when there is none or its server has gone.
-    bool Goodbye();
-
-    /// Fails the requests under way and ends the transport's threads.
-    void Close();
+    /// Fails the requests under way, ends the session and ends the transport's threads. True when it has
+    /// said goodbye, for which there must be a session whose server is still there.
+    bool Close();
 
     void CreateEventClient();
     void StartEventClient();
@@ -126,8 +124,7 @@ private:
     StdUtil::StopSignal closed_;
     std::atomic<bool> checkRunning_ = false;
 
-    // Never held while waiting for the server or for another lock, but for the session id's and the
-    // server settings'.
+    // Never held while waiting for the server, nor while the host is called.
     mutable std::mutex mutex_;
     std::condition_variable attemptFinished_;
     SSOConnectionState state_;                          // Guarded by mutex_.

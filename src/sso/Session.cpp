@@ -1,4 +1,4 @@
-// How a link gets its session, and ends it.
+// How a link gets its session.
 #include <windows.h>
 
 #include "ipc/RequestMessage.h"
@@ -107,8 +107,8 @@ ServerLink::ServerPid ServerLink::Connect(Attempt& attempt, bool& shookHands) {
     if (wasConnected) LogInfo("Reconnected to SSO process");
 
     const SSOConnectionState state = State();
-    shookHands = state.connected;
-    return state.connected ? ServerPid(state.currentPid) : std::nullopt;
+    shookHands = state.connected && state.currentPid != 0;
+    return shookHands ? ServerPid(state.currentPid) : std::nullopt;
 }
 
 ServerLink::ServerPid ServerLink::FindOrStartServer(Milliseconds timeout) {
@@ -154,13 +154,6 @@ bool ServerLink::Handshake() {
     if (closed_.IsSet()) return false;  // The session id may be a later link's by now.
     Ipc::SSOClientSessionId().Exchange(sessionId);
     return state_.connected = !sessionId.empty();
-}
-
-bool ServerLink::Goodbye() {
-    const SSOConnectionState state = State();
-    if (!state.connected || SSOServerProcess::FindServer(Waits()) != state.currentPid) return false;
-    SendRequest("Goodbye", {}, kDefaultRequestTimeoutSeconds);
-    return true;
 }
 
 }  // namespace Tessaran::SSO

@@ -78,18 +78,36 @@ TEST_F(Lifecycle, RequestsThatNeedNoClientWorkWithoutAnInitialisation) {
 using ShutDown = Host;
 
 TEST_F(ShutDown, FailsRunningRequestsAndTheObjectsThatWereKept) {
-    server.Hold("GetUserId", 3);
+    // They take up all connections, and the goodbye itself is answered only after they have failed.
+    server.Hold("GetUserId", 5);
+    server.Hold("Goodbye");
     std::vector<std::future<int>> running;
-    for (int i = 0; i < 3; ++i) running.push_back(Later([&] { return client->GetUserId(nullptr, 0); }));
-    ASSERT_TRUE(server.Await("GetUserId", 3));
-    module->UninitializeUI();
+    for (int i = 0; i < 5; ++i) running.push_back(Later([&] { return client->GetUserId(nullptr, 0); }));
+    ASSERT_TRUE(server.Await("GetUserId", 5));
+    auto shutDown = Later([&] { module->UninitializeUI(); });
     for (auto& request : running) EXPECT_EQ(request.get(), 0);
+    EXPECT_TRUE(server.Await("Goodbye"));
+    server.Release();
+    shutDown.get();
     EXPECT_THAT(LogText(),
                 testing::AllOf(Not(HasSubstr("timed out")), HasSubstr("Uninitialized SSO client")));
 
     for (int i = 0; i < 2; ++i, client.reset())
         EXPECT_FALSE(ui->Login() || ui->Logout() || ui->ShowAccountSettings() || ui->GetParentWindow());
     EXPECT_EQ(server.ReceivedNames().back(), "Goodbye");
+}
+
+TEST_F(ShutDown, AStartUpOnAnotherThreadWaitsForItsEnd) {
+    server.Script("Goodbye", Parse("{'DelayMs': 300}"));
+    auto shutDown = Later([&] { module->UninitializeUI(); });
+    ASSERT_TRUE(server.Await("Goodbye"));
+    module->InitializeUI(false);
+    shutDown.get();
+
+    UiObserver observer("ui");
+    factory->GetSSOClientUI()->AddObserver(&observer);
+    EXPECT_TRUE(factory->GetSSOClient()->CompleteLogin());
+    EXPECT_TRUE(PumpUntil([] { return Listener::TakeHeard() == "ui.LoggedIn "; }));
 }
 
 TEST_F(ShutDown, EndsTheWaitForAServerThatNeverGetsReady) {

@@ -77,6 +77,9 @@ TEST_F(Requests, SecretsGoOnlyToACallerThatSignsTheChallenge) {
         [](const char*, int, unsigned char*, int, wchar_t*) { return 128; },
         [](const char*, int, unsigned char*, int, wchar_t*) { return 1 << 30; },
         [](const char*, int, unsigned char*, int, wchar_t*) -> int { throw 7; },
+        [](const char*, int, unsigned char*, int, wchar_t*) -> int {
+            return GetSSOClientFactory()->GetSSOClientPrivate()->FreezeSSOServerProcess(Authenticate);
+        },
     };
     for (const AuthenticatorFunction impostor : impostors) {
         wchar_t buffer[8];

@@ -219,6 +219,16 @@ TEST_F(Transport, StopEndsAConnectThatBlocks) {
     EXPECT_THAT(logger->Text(), HasSubstr("Failed to connect to server at port "));
 }
 
+TEST_F(Transport, ThePollerLeavesAReplacedServerThatNeverAnswers) {
+    server.Hold("(poll)");
+    TcpEventClient events({}, nullptr);
+    events.Start();
+    ASSERT_TRUE(server.Await("(poll)"));
+    const StandIn successor = StartRival();
+    events.SetServerPid(successor.Pid());
+    EXPECT_TRUE(successor.Await("(poll)"));
+}
+
 TEST_F(Transport, EventsQueueInOrderAcrossARestartUntilStop) {
     std::atomic<int> arrived = 0;
     TcpEventClient events([&] { ++arrived; }, logger);

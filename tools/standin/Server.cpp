@@ -124,6 +124,7 @@ void Server::ServeEvents(Peer& peer) {
     const std::uint64_t host = peer.Pid();
     events_.Join(host);
     Record(JsonObject({{"MessageId", "(poll)"}, {"Host", host}, {"Header", InHex(first.header)}}));
+    script_.WaitForRelease(script_.Next("(poll)"));
     for (;; peer.ReadFrame()) {
         const auto event = events_.Take(host, [&] { return peer.HasLeft(); });
         peer.WriteFrame(event ? 0u : NoEvent, event.value_or(""));

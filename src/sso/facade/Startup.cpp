@@ -31,17 +31,30 @@ void RegisterWebServicesRuntime(IWebServicesRuntime* runtime) {
     if (entry) Shielded([&] { reinterpret_cast<void (*)(IWebServicesRuntime*)>(entry)(runtime); });
 }
 
-// Counts one initialisation, and creates the client for the first.
-std::shared_ptr<SSOClientImp> AcquireClient() {
-    auto imp = std::make_shared<SSOClientImp>();
+// Keeps a start-up on another thread from building on the link and the hook that are being taken down.
+std::unique_lock<std::mutex> LockTransitions() {
+    struct TransitionMutex : std::mutex {};
+    return std::unique_lock<std::mutex>(ModuleWide<TransitionMutex>());
+}
+
+// Counts one initialisation and gives the client, which the first one creates. Gives null for the UI
+// initialisations after the first, which only count.
+std::shared_ptr<SSOClientImp> AcquireClient(bool withUi) {
+    auto transition = LockTransitions();
+    std::shared_ptr<SSOClientImp> imp;
     const bool first = TheInstances().With([&](Instances& instances) {
+        if (withUi && ++instances.SSOClientUIInitCount > 1) return false;
         if (instances.SSOClientInitCount == 0) {
-            instances.SSOClientInstance = CreateSSOClient(imp);
-            SSOClientImp::Active().Exchange(imp);
+            const auto created = std::make_shared<SSOClientImp>();
+            instances.SSOClientInstance = CreateSSOClient(created);
+            SSOClientImp::Active().Exchange(created);
         }
         imp = SSOClientImp::Active().Get();
+        if (withUi) instances.SSOClientUIInstance = CreateSSOClientUI(imp);
         return ++instances.SSOClientInitCount == 1;
     });
+    transition.unlock();
+
     if (first) {
         InitializeLogging();
         LogInfo("Creating SSO client object");
@@ -72,10 +85,11 @@ void StartClient(const std::shared_ptr<SSOClientImp>& imp, bool enableOAuth2,
 }  // namespace
 
 void InitializeClient(bool enableOAuth2, const char* oauth2TokenSpecJson) {
-    StartClient(AcquireClient(), enableOAuth2, oauth2TokenSpecJson);
+    StartClient(AcquireClient(false), enableOAuth2, oauth2TokenSpecJson);
 }
 
 void UninitializeClient() {
+    auto transition = LockTransitions();
     const auto imp = TheInstances().With([](Instances& instances) {
         const bool last = instances.SSOClientInitCount > 0 && --instances.SSOClientInitCount == 0;
         return last ? SSOClientImp::Active().Exchange(nullptr) : nullptr;
@@ -86,6 +100,8 @@ void UninitializeClient() {
     const bool saidGoodbye = SSOClientImp::CloseLink();
     imp->ShutDown();
     RemoveApplicationHook();
+    transition.unlock();
+
     // The frame may still ask the factory for the client while it lets go of the runtime object.
     RegisterWebServicesRuntime(nullptr);
     TheInstances().With([](Instances& instances) {
@@ -108,12 +124,7 @@ std::shared_ptr<SSOServices::ISSOClient> GetClientInstance() {
 }
 
 void InitializeClientUI(bool enableOAuth2, const char* oauth2TokenSpecJson) {
-    if (TheInstances().With([](Instances& instances) { return ++instances.SSOClientUIInitCount > 1; }))
-        return;
-    const auto imp = AcquireClient();
-    TheInstances().With(
-        [&](Instances& instances) { instances.SSOClientUIInstance = CreateSSOClientUI(imp); });
-    StartClient(imp, enableOAuth2, oauth2TokenSpecJson);
+    if (const auto imp = AcquireClient(true)) StartClient(imp, enableOAuth2, oauth2TokenSpecJson);
 }
 
 void UninitializeClientUI() {
