@@ -8,9 +8,11 @@ namespace Tessaran::SSOServices {
 
 /// Starts and stops the client, and holds the settings of the library as a whole.
 ///
-/// Initialise and shut down on the GUI thread, and never from `DllMain` or from a DLL's static
-/// destructor. These calls are counted, and are always true: `IsInitialized` tells the state. The other
-/// operations are callable from any thread, and texts follow the rules of <Tessaran/TsSSOClient.h>.
+/// Initialise and shut down on the GUI thread. These calls are counted, and are always true;
+/// `IsInitialized` tells the state. Do not make them from `DllMain`, where threads can neither start nor
+/// end; only while the process ends is a shut-down harmless there.
+///
+/// The other operations are callable from any thread. Texts follow the rules of <Tessaran/TsSSOClient.h>.
 class ISSOClientModule {
 public:
     virtual ~ISSOClientModule() = default;

@@ -99,6 +99,7 @@ void TcpClientConnection::Stop() {
 void TcpClientConnection::Interrupt() {
     if (requestQueue_) requestQueue_->Notify();
     const std::lock_guard lock(socketMutex_);
-    if (socket_.is_open())
+    if (socket_.is_open()) {
         CancelIoEx(reinterpret_cast<HANDLE>(static_cast<SOCKET>(socket_.native_handle())), nullptr);
+    }
 }

@@ -7,8 +7,9 @@ namespace Tessaran::Ipc {
 
 SSOEventId EventNameToId(const std::string& name) {
     for (size_t id = 0; id < std::size(kEventNames); ++id) {
-        if (kEventNames[id] && StdUtil::EqualsIgnoringCase(name, kEventNames[id]))
+        if (kEventNames[id] && StdUtil::EqualsIgnoringCase(name, kEventNames[id])) {
             return static_cast<SSOEventId>(id);
+        }
     }
     return SSOEventId::Unknown;
 }
@@ -18,8 +19,9 @@ bool ParseEventMessage(const std::string& text, std::string& messageId, Json::Va
     body = Json::Value();
     Json::Value root;
     if (!StdUtil::TextToJson(text, root) || !root.isObject()) return false;
-    if (const Json::Value& name = root["MessageId"]; name.isConvertibleTo(Json::stringValue))
+    if (const Json::Value& name = root["MessageId"]; name.isConvertibleTo(Json::stringValue)) {
         messageId = name.asString();
+    }
     body = root["Body"];
     return true;
 }

@@ -64,16 +64,18 @@ bool TcpClientConnection::Connect() {
             return false;
         }
         service = std::to_string(*port);
-        if (IsEnabled(LogLevel::Info))
+        if (IsEnabled(LogLevel::Info)) {
             Log(LogLevel::Info, "Shared dir path used for IPC: %1%", GetIpcSharedDirPath());
+        }
         Log(LogLevel::Info, "Connecting to server at port %1%", service);
 
         // The resolver would cut a larger number down to some other program's port.
         boost::system::error_code error = boost::asio::error::service_not_found;
         tcp::resolver::results_type addresses;
-        if (*port <= UINT16_MAX)
+        if (*port <= UINT16_MAX) {
             addresses =
                 tcp::resolver(endpoint_->ioContext).resolve(tcp::v4(), "127.0.0.1", service, {}, error);
+        }
         if (error || addresses.empty()) {
             Log(LogLevel::Error, "Failed to resolve port %1%. Error: %2%: %3%", service, error.value(),
                 error.message());
@@ -105,8 +107,9 @@ bool TcpClientConnection::Connect() {
 bool TcpClientConnection::ConnectWithWait(Milliseconds timeout) {
     const Stopwatch watch;
     while (!Connect()) {
-        if (!WaitForServerInfo(timeout) || HasRunOut(watch, timeout) || !stopping_.Pause(kRetryPause))
+        if (!WaitForServerInfo(timeout) || HasRunOut(watch, timeout) || !stopping_.Pause(kRetryPause)) {
             return false;
+        }
     }
     return true;
 }

@@ -81,8 +81,9 @@ private:
     template <class... Arguments>
     void Log(LogLevel level, const char* format, const Arguments&... arguments) const {
         using namespace Tessaran::StdUtil;
-        if (IsEnabled(level))
+        if (IsEnabled(level)) {
             LogTo(endpoint_->logger, level, "%1%: %2%", LogPrefix(), Format(format, arguments...));
+        }
     }
 
     const std::shared_ptr<Tessaran::Ipc::Endpoint> endpoint_;

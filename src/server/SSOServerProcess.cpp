@@ -26,8 +26,9 @@ std::vector<std::string> BuildArguments(const ServerSettings& settings,
     std::vector<std::string> arguments = settings.SSOServerCommandLineArguments;
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     const auto addOption = [&](const std::string& option, const std::string& value) {
-        if (!value.empty() && std::ranges::count(arguments, option) == 0)
+        if (!value.empty() && std::ranges::count(arguments, option) == 0) {
             arguments.insert(arguments.end(), {option, value});
+        }
     };
     addOption("--process_name", settings.SSOServerProcessName);
     addOption("--server_name", settings.SSOServerName);

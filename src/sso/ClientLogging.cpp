@@ -29,8 +29,9 @@ struct LoggingState {
 std::vector<std::wstring> GetLogConfigurationSearchPaths() {
     std::vector<std::wstring> folders{GetModuleDirectory(kModuleName),
                                       GetModuleDirectory(L"TsSSOServices.dll"), L"%ExePath%"};
-    if (const auto serverFolder = GetServerSettings().SSOServerFolder; !serverFolder.empty())
+    if (const auto serverFolder = GetServerSettings().SSOServerFolder; !serverFolder.empty()) {
         folders.push_back(serverFolder);
+    }
     ExpandPathVariables(folders);
     RemoveDuplicates(folders);
     return folders;

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "shared/tslog/tslogimp.h"
+#include "stdutil/NamedLock.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void* /*reserved*/) {
     if (reason == DLL_PROCESS_ATTACH) {
@@ -10,6 +11,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, void* /*reserved*
         return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                                   reinterpret_cast<const wchar_t*>(module), &pinned);
     }
-    if (reason == DLL_PROCESS_DETACH) LoggerImp::PrepareForProcessExit();
+    if (reason == DLL_PROCESS_DETACH) {
+        Tessaran::StdUtil::HeldLock::UnlockAllForProcessExit();
+        LoggerImp::PrepareForProcessExit();
+    }
     return TRUE;
 }

@@ -22,8 +22,9 @@ template <class Observer, class Interface>
 void CallEach(const ObserverList<Observer>& list, const std::vector<Observer*>& order,
               void (Interface::*operation)()) {
     for (Observer* observer : order) {
-        if (auto* listed = list.template IfListed<Interface>(observer))
+        if (auto* listed = list.template IfListed<Interface>(observer)) {
             Shielded([&] { (listed->*operation)(); });
+        }
     }
 }
 

@@ -91,8 +91,9 @@ bool SSOClientImp::ProcessEvents() {
 }
 
 void SSOClientImp::RaiseEvent(SSOEventId id, const Json::Value& body, bool interProcess) {
-    if (interProcess)
+    if (interProcess) {
         Ask("RaiseEvent", {{"WebServicesEvent", static_cast<int>(id)}, {"RaiseInterProcessEvent", true}});
+    }
     events.Dispatch(id, body, [&](const std::wstring& key) { return MatchesConsumerKey(key); });
 }
 
@@ -101,8 +102,9 @@ bool SSOClientImp::MatchesConsumerKey(const std::wstring& consumerKey) const {
     for (const auto& entry : wishes_.Get().configurations) {
         const std::string stored =
             WideToUtf8(Tessaran::WebServices::WebServicesConfigurationImp::Of(entry.second).ConsumerKey);
-        if (EqualsIgnoringCase(Shielded([&] { return DecryptText(Base64Decode(stored)); }), consumerKey))
+        if (EqualsIgnoringCase(Shielded([&] { return DecryptText(Base64Decode(stored)); }), consumerKey)) {
             return true;
+        }
     }
     return false;
 }

@@ -126,8 +126,9 @@ bool ServerLink::Kill(std::uint64_t pid, void* process) {
 
 void ServerLink::RunWatchdog() {
     if (const std::lock_guard lock(mutex_);
-        state_.lastWatchdogRun && state_.lastWatchdogRun->Elapsed() < timings_.watchdogPeriod)
+        state_.lastWatchdogRun && state_.lastWatchdogRun->Elapsed() < timings_.watchdogPeriod) {
         return;
+    }
 
     if (ShouldReconnect(SSOServerProcess::FindServer(Waits()))) EnsureConnected();
     const std::lock_guard lock(mutex_);

@@ -22,8 +22,9 @@ Reply DecodeReply(const std::string& name, const std::string& text) {
         PrintWideLine(failure);
         return {};
     }
-    if (SSOClientLogger().IsEnabled(Trace))
+    if (SSOClientLogger().IsEnabled(Trace)) {
         LogTrace("Finished request %1%. Response from server:\n%2%", name, MaskMessageForLog(text));
+    }
 
     Json::Value root;
     if (!TextToJson(text, root) || !root.isObject()) {
@@ -108,8 +109,9 @@ std::shared_ptr<Ipc::TcpClient> ServerLink::RequestClient() {
 
     const auto logger = GetLogger(kTransportCategory);
     const std::lock_guard lock(mutex_);
-    if (!requestClient_ && !closed_.IsSet())
+    if (!requestClient_ && !closed_.IsSet()) {
         requestClient_ = std::make_shared<Ipc::TcpClient>(state_.currentPid, logger);
+    }
     return requestClient_;
 }
 

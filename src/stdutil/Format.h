@@ -14,6 +14,9 @@
 
 namespace Tessaran::StdUtil {
 
+template <class T>
+concept WholeNumber = std::integral<T> || std::is_enum_v<T>;
+
 /// One value for a placeholder. A duration is written by `FormatDuration`.
 struct FormatArgument {
     FormatArgument(const char* text) : value(text) {}
@@ -21,9 +24,8 @@ struct FormatArgument {
     FormatArgument(const std::wstring& text) : value(WideToUtf8(text)) {}
     FormatArgument(std::chrono::milliseconds duration);
 
-    template <class Number>
-    requires std::integral<Number> || std::is_enum_v<Number> FormatArgument(Number number)
-        : value(static_cast<std::int64_t>(number)) {}
+    template <WholeNumber Number>
+    FormatArgument(Number number) : value(static_cast<std::int64_t>(number)) {}
 
     std::variant<std::string, std::int64_t> value;
 };
@@ -39,8 +41,9 @@ std::string Format(const char* format, const Arguments&... arguments) {
 template <class LoggerPointer, class... Arguments>
 void LogTo(const LoggerPointer& logger, Log::LogLevel level, const char* format,
            const Arguments&... arguments) {
-    if (logger && logger->IsEnabled(level))
+    if (logger && logger->IsEnabled(level)) {
         logger->Log(Utf8ToWide(Format(format, arguments...)).c_str(), level);
+    }
 }
 
 /// Write one line to the host's standard output, wide standard output and standard error.

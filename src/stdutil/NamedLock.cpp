@@ -42,6 +42,16 @@ std::optional<FileIdentity> IdentityOf(HANDLE file) {
     return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
+// The locks that this process holds, in a form that can be read whatever a stopped thread was doing.
+// A process holds only a few at a time; one that finds no room merely goes unlisted.
+std::atomic<LockFile*> heldFiles[16];
+
+void ReplaceHeldFile(LockFile* from, LockFile* to) {
+    for (auto& slot : heldFiles) {
+        if (LockFile* expected = from; slot.compare_exchange_strong(expected, to)) return;
+    }
+}
+
 UtcTime UtcNow() {
     return boost::posix_time::microsec_clock::universal_time();
 }
@@ -115,6 +125,10 @@ UtcTime UtcTimeAfter(Milliseconds duration) {
     return UtcNow() + boost::posix_time::milliseconds(duration.count());
 }
 
+HeldLock::HeldLock(std::shared_ptr<LockFile> file) : file_(std::move(file)) {
+    if (file_) ReplaceHeldFile(nullptr, file_.get());
+}
+
 HeldLock& HeldLock::operator=(HeldLock&& other) noexcept {
     Unlock();
     file_ = std::move(other.file_);
@@ -122,7 +136,20 @@ HeldLock& HeldLock::operator=(HeldLock&& other) noexcept {
 }
 
 void HeldLock::Unlock() {
-    if (const auto file = std::exchange(file_, nullptr)) file->Word().unlock();
+    const auto file = file_;
+    Detach();
+    if (file) file->Word().unlock();
+}
+
+void HeldLock::Detach() {
+    if (file_) ReplaceHeldFile(file_.get(), nullptr);
+    file_.reset();
+}
+
+void HeldLock::UnlockAllForProcessExit() {
+    for (auto& slot : heldFiles) {
+        if (LockFile* file = slot.exchange(nullptr)) file->Word().unlock();
+    }
 }
 
 void HeldLock::RemoveAndUnlock() {

@@ -25,7 +25,7 @@ class LockFile;
 class HeldLock {
 public:
     HeldLock() = default;
-    explicit HeldLock(std::shared_ptr<LockFile> file) : file_(std::move(file)) {}
+    explicit HeldLock(std::shared_ptr<LockFile> file);
     HeldLock(HeldLock&& other) noexcept = default;
     HeldLock& operator=(HeldLock&& other) noexcept;
     ~HeldLock() { Unlock(); }
@@ -38,7 +38,11 @@ public:
     void RemoveAndUnlock();
 
     /// Leaves the lock held, to be released by `NamedLock::ForceUnlock`.
-    void Detach() { file_.reset(); }
+    void Detach();
+
+    /// To be called when the process ends, after its other threads were stopped. A lock that one of them
+    /// held would stall every other host, and the server, until it counts as abandoned.
+    static void UnlockAllForProcessExit();
 
 private:
     std::shared_ptr<LockFile> file_;

@@ -69,8 +69,9 @@ bool IsProcessRunning(std::uint64_t pid, const std::wstring& exePath, std::uint3
 
     const UniqueHandle process{OpenProcess(SYNCHRONIZE | kQueryAccess, FALSE, static_cast<DWORD>(pid))};
     if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
-    if (WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT)
+    if (WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
         return !RunsAnotherImage(process.get(), exePath);
+    }
     if (DWORD code = 0; GetExitCodeProcess(process.get(), &code)) exitCode = code;
     return false;
 }
@@ -120,6 +121,12 @@ bool WaitForProcessesToExit(std::vector<std::uint64_t> pids, std::int64_t timeou
 
 bool WaitForProcessToExit(std::uint64_t pid, std::int64_t timeoutMs) {
     return WaitForProcessesToExit({pid}, timeoutMs);
+}
+
+bool IsProcessEnding() {
+    static const auto query = reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlDllShutdownInProgress"));
+    return query && reinterpret_cast<BOOLEAN(NTAPI*)()>(query)();
 }
 
 bool IsElevated() {

@@ -29,6 +29,10 @@ bool WaitForProcessesToExit(std::vector<std::uint64_t> pids, std::int64_t timeou
                             std::map<std::uint64_t, std::uint32_t>* exitCodes = nullptr);
 bool WaitForProcessToExit(std::uint64_t pid, std::int64_t timeoutMs);
 
+/// Whether this process is unloading its DLLs to end. Its other threads have then been stopped, with
+/// whatever locks they held.
+bool IsProcessEnding();
+
 /// Whether this process runs with an elevated token.
 bool IsElevated();
 

@@ -65,8 +65,9 @@ const std::string& BootStamp() {
 DWORD CreateOpenFolder(const std::string& path) {
     ipc::permissions everyone;
     everyone.set_unrestricted();
-    if (CreateDirectoryA(path.c_str(), static_cast<SECURITY_ATTRIBUTES*>(everyone.get_permissions())))
+    if (CreateDirectoryA(path.c_str(), static_cast<SECURITY_ATTRIBUTES*>(everyone.get_permissions()))) {
         return 0;
+    }
     const DWORD error = GetLastError();
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? 0 : error;
 }
@@ -128,12 +129,14 @@ void CreateSharedDirectory(std::string& folder) {
     // Nearly always every level is there already, which the last one proves.
     if (CreateOpenFolder(current) != 0) {
         for (const std::string& level : {vendor, product, user, stampRoot, current}) {
-            if (const DWORD error = CreateOpenFolder(level))
+            if (const DWORD error = CreateOpenFolder(level)) {
                 throw ipc::interprocess_exception(ipc::error_info(error));
+            }
         }
     }
-    if (!(GetFileAttributesA(stampRoot.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT))
+    if (!(GetFileAttributesA(stampRoot.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT)) {
         ClearFolder(stampRoot, BootStamp());
+    }
     folder = current;
 }
 

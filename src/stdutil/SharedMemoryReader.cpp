@@ -160,8 +160,9 @@ std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapExisting(const
         throw;
     }
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(mapping->file.get_mapping_handle().handle, &size))
+    if (!GetFileSizeEx(mapping->file.get_mapping_handle().handle, &size)) {
         throw ipc::interprocess_exception(ipc::system_error_code());
+    }
     mapping->size = size.QuadPart;
 
     const std::uint64_t required = segment_.GetRequiredSize();

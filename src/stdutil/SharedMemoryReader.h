@@ -86,8 +86,9 @@ public:
     std::vector<T> ReadRecords(ReadStatus& status) {
         std::vector<SharedMemoryItem> items;
         std::vector<T> records(ReadAll(items, status));
-        for (size_t i = 0; i < records.size(); ++i)
+        for (size_t i = 0; i < records.size(); ++i) {
             std::memcpy(&records[i], items[i].Buffer().data(), sizeof(T));
+        }
         return records;
     }
 };

@@ -26,16 +26,18 @@ void NetworkCookieJar::DeleteAll() {
 bool NetworkCookieJarImp::FromJson(const Json::Value& json) {
     if (json.isNull()) return false;
     std::vector<NetworkCookie> read;
-    for (const Json::Value& element : json["Cookies"])
+    for (const Json::Value& element : json["Cookies"]) {
         NetworkCookieImp::Of(read.emplace_back()).FromJson(element);
+    }
     cookies = std::move(read);
     return true;
 }
 
 void NetworkCookieJarImp::ToJson(Json::Value& json) const {
     Json::Value& list = json["Cookies"] = Json::arrayValue;
-    for (const NetworkCookie& cookie : cookies)
+    for (const NetworkCookie& cookie : cookies) {
         NetworkCookieImp::Of(cookie).ToJson(list.append(Json::Value()));
+    }
 }
 
 }  // namespace Tessaran::WebServices

@@ -30,10 +30,12 @@ Bytes ReverseBytes(const BYTE* bytes, size_t length) {
 
 WinCryptor::WinCryptor(const std::string& privateKey, const std::string& publicKey, const std::string& aesKey,
                        const std::string& aesIv) {
-    if (!privateKey.empty())
+    if (!privateKey.empty()) {
         Attempt([&] { privateKey_ = ImportRsaKey(privateKey, true); }, "Failed to import private key: ");
-    if (!publicKey.empty())
+    }
+    if (!publicKey.empty()) {
         Attempt([&] { publicKey_ = ImportRsaKey(publicKey, false); }, "Failed to import public key: ");
+    }
     if (!aesKey.empty()) Attempt([&] { ImportEncryptedAesKey(aesKey, aesIv); }, "Failed to import AES key: ");
 }
 
@@ -79,8 +81,9 @@ CryptoKey WinCryptor::ImportRsaKey(const std::string& pem, bool isPrivate) {
 Bytes WinCryptor::DecryptKeyMaterial(const std::string& text, size_t size) {
     const Bytes cipher = DecodeText(text, CRYPT_STRING_BASE64, "Failed to convert base64 key");
     Bytes plain(size);
-    if (!RsaDecrypt(cipher.data(), cipher.size(), plain.data(), plain.size(), &size))
+    if (!RsaDecrypt(cipher.data(), cipher.size(), plain.data(), plain.size(), &size)) {
         throw CryptoFailure(lastErrorText_);
+    }
     return plain;
 }
 

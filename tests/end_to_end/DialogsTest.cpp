@@ -19,8 +19,9 @@ struct Dialogs : Host {
         pending = std::move(action);
         server.Hold(request);
         poster = Later([this, request, count = server.Received(request).size() + 1] {
-            if (server.Await(request, count))
+            if (server.Await(request, count)) {
                 PostMessageW(window, WM_APP, 0, reinterpret_cast<LPARAM>(&pending));
+            }
         });
     }
 
@@ -64,8 +65,9 @@ TEST_F(Dialogs, OfThreadsThatAskTogetherOnlyOneEnters) {
     server.Hold("Login", 4);
     std::latch together(4);
     std::vector<std::future<bool>> callers;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         callers.push_back(Later([&] { return together.arrive_and_wait(), ui->Login(); }));
+    }
     EXPECT_TRUE(server.Await("ActivateLoginDialog", 3) && server.Await("Login"));
     server.Release();
     for (auto& caller : callers) EXPECT_TRUE(caller.get());

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "support/Import.h"
+
 namespace Testing {
 namespace {
 
@@ -81,7 +83,7 @@ StandIn NewHost::ReplaceServer() const {
 }
 
 IWebServicesRuntime* NewHost::Runtime() {
-    return Import<IWebServicesRuntime*()>(L"TsApplicationFrame.dll", "GetWebServicesRuntime")();
+    return Import<IWebServicesRuntime*()>(LoadLibraryW(L"TsApplicationFrame.dll"), "GetWebServicesRuntime")();
 }
 
 void Host::Arrive(const std::string& payload) const {

@@ -22,12 +22,6 @@ using testing::Not;
 int Authenticate(const char* challenge, int length, unsigned char* signature, int capacity,
                  wchar_t* callerName);
 
-/// The function `name` of a DLL beside the tests, which stays loaded.
-template <class Function>
-Function* Import(const wchar_t* dll, const char* name) {
-    return reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(GetProcAddress(LoadLibraryW(dll), name)));
-}
-
 /// Runs the message loop until `condition` holds.
 bool PumpUntil(const std::function<bool()>& condition);
 

@@ -76,8 +76,9 @@ TEST_F(Mutated, EventsNeverStopTheNextOne) {
     FullObserver observer("host");
     client->AddObserver(&observer);
     client->SetConfiguration({});
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 2000; ++i) {
         server.Publish(mutate.Message(Event("TokenAvailable", R"({"ConsumerKey": "key"})")));
+    }
     server.Publish(Event("LoggedOut"));
     EXPECT_TRUE(PumpUntil([] { return Listener::TakeHeard().ends_with("host.LoggedOut "); }));
     ExpectHealthy();
@@ -93,14 +94,17 @@ TEST_F(Mutated, RegistriesAreReadSafely) {
         };
         for (int i = 0; i < times; ++i) {
             // Counts, sizes and ids come first, so the start gets damage of its own.
-            overwrite(i % 2 ? mutate.Bytes(intact) : mutate.Bytes(intact.substr(0, 32)) + intact.substr(32));
+            const std::string damaged = mutate.Below(2)
+                                            ? mutate.Bytes(intact)
+                                            : mutate.Bytes(intact.substr(0, 32)) + intact.substr(32);
+            // Spares the place of the request port: another number would lead to some stranger's socket.
+            overwrite(Padded(damaged, 4096).replace(144, 4, intact, 144, 4));
             read();
         }
         overwrite(intact);
     };
     withDamaged("TsSSOAppState-v2", 2000, [&] { manager->IsServerRunning(); });
-    // Only a new connection, or one whose reply has failed, reads the other registry. A damaged port
-    // would send the request to some stranger, so the connection is made while the registry is whole.
+    // The other registry is read when a reply has failed.
     server.Script("IsLoggedIn", Parse("{'HangUp': true, 'Times': 200}"));
     for (int i = 0; i < 200; ++i) {
         ExpectHealthy();
@@ -124,8 +128,9 @@ TEST_F(Secrets, NeverReachTheLogOrTheStandardStreams) {
         // Each secret once more, in shapes that its reader refuses.
         for (const std::string& key : Parse(request.body).getMemberNames()) {
             if (Parse(request.body)[key].toStyledString().find(kSecretMarker) == std::string::npos ||
-                key == "WebServicesConfiguration")
+                key == "WebServicesConfiguration") {
                 continue;
+            }
             for (const char* value :
                  {"'HUSH'", "['HUSH']", "{'Cookies': ['HUSH'], 'EncryptedOAuth2AccessToken': 'HUSH'}"}) {
                 replies.push_back(ReplyText(true, "{'" + key + "': " + value + "}"));
@@ -137,14 +142,16 @@ TEST_F(Secrets, NeverReachTheLogOrTheStandardStreams) {
         }
     }
     for (const std::string& event :
-         {Event("TokenAvailable", R"({"AccessToken": "HUSH"})"), R"([{"Token": "HUSH"}])"s, "HUSH"s})
+         {Event("TokenAvailable", R"({"AccessToken": "HUSH"})"), R"([{"Token": "HUSH"}])"s, "HUSH"s}) {
         Deliver(event);
+    }
     module->UninitializeUI();
 
     const std::string written =
         testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr() + LogText();
-    for (const char* masked : {"Password", "SessionId", "Signature"})
+    for (const char* masked : {"Password", "SessionId", "Signature"}) {
         EXPECT_NE(written.find('"' + (masked + R"(" : "***")"s)), std::string::npos);
+    }
     // The signature of an envelope is Base64 of 128 bytes, which ends like this.
     for (const char* secret :
          {kSecretMarker, "made-up-session", "=\",\r\n\t\t\"Timestamp", "=\",\n\t\t\"Timestamp"}) {

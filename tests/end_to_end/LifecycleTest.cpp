@@ -92,8 +92,9 @@ TEST_F(ShutDown, FailsRunningRequestsAndTheObjectsThatWereKept) {
     EXPECT_THAT(LogText(),
                 testing::AllOf(Not(HasSubstr("timed out")), HasSubstr("Uninitialized SSO client")));
 
-    for (int i = 0; i < 2; ++i, client.reset())
+    for (int i = 0; i < 2; ++i, client.reset()) {
         EXPECT_FALSE(ui->Login() || ui->Logout() || ui->ShowAccountSettings() || ui->GetParentWindow());
+    }
     EXPECT_EQ(server.ReceivedNames().back(), "Goodbye");
 }
 
@@ -125,10 +126,9 @@ TEST_F(Lifecycle, AHostMayLeaveAtAnyMoment) {
     manager->StartServer(40'000, nullptr);
     // With so much to log, the library's threads are likely to be stopped inside log4cplus.
     SetEnvironmentVariableW(L"TSWS_LOGLEVEL", L"trace");
-    for (const std::wstring state :
-         {L"loaded", L"asked", L"initialized", L"busy", L"busy", L"busy", L"finished"}) {
+    for (const std::wstring state : {L"loaded", L"asked", L"initialized", L"busy", L"busy", L"finished"}) {
         std::vector<Process> hosts;
-        for (const wchar_t* how : {L" return", L" ExitProcess", L" FreeLibrary"}) {
+        for (const wchar_t* how : {L" return", L" ExitProcess", L" FreeLibrary", L" plug-in"}) {
             hosts.emplace_back(BinFolder() / "test_host.exe",
                                StandIn::Executable().wstring() + L" leave " + state + how);
         }

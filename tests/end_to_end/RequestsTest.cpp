@@ -138,8 +138,9 @@ TEST_F(LoginState, PathsStayInsideTheDataFolder) {
               data + L"/LoginStateCache/Staging/LoginState-a..b.xml");
     EXPECT_EQ(extras->GetLoginStateCacheFilePath(L"", static_cast<Server>(7), true),
               data + L"/LoginStateCache/Unknown/-Local/LoginState-.xml");
-    for (const wchar_t* name : {L"/../../x", L"a\\..\\..\\x", L"/.. /.. /x"})
+    for (const wchar_t* name : {L"/../../x", L"a\\..\\..\\x", L"/.. /.. /x"}) {
         EXPECT_EQ(extras->GetLoginStateCacheFilePath(name, Staging), L"");
+    }
 }
 
 TEST_F(LoginState, LockIsTakenOverFromAHolderThatKeepsIt) {

@@ -11,8 +11,11 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/Import.h"
+
 using namespace Tessaran::SSOServices;
 using namespace std::string_literals;
+using Testing::Import;
 
 namespace {
 
@@ -22,8 +25,7 @@ const HMODULE library = LoadLibraryW(L"TsSSOClient.dll");
 std::shared_ptr<ISSOClientFactory> factory;
 
 void UseServer(const std::filesystem::path& server) {
-    const auto entry = reinterpret_cast<void (*)()>(GetProcAddress(library, "GetSSOClientFactory"));
-    factory = reinterpret_cast<decltype(&GetSSOClientFactory)>(entry)();
+    factory = Import<decltype(GetSSOClientFactory)>(library, "GetSSOClientFactory")();
     const auto manager = factory->GetSSOServerManager();
     manager->SetServerPaths(server.parent_path().c_str(), server.c_str());
     manager->SetProcessName("proc");
@@ -72,6 +74,16 @@ int Leave(const std::wstring& server, const std::wstring& state, const std::wstr
             }).detach();
         }
         while (lines < 100) Sleep(1);
+    }
+    if (how == L"plug-in" && factory) {
+        Import<void(void (*)())>(LoadLibraryW(L"TsApplicationFrame.dll"), "CallWhenUnloaded")([] {
+            const auto start = GetTickCount64();
+            Import<decltype(GetSSOClientFactory)>(library, "GetSSOClientFactory")()
+                ->GetSSOClientModule()
+                ->UninitializeUI();
+            // A goodbye that nobody is left to send would sit out its time-out.
+            if (GetTickCount64() - start >= 15'000) TerminateProcess(GetCurrentProcess(), kFailedRequest);
+        });
     }
     if (how == L"ExitProcess") ExitProcess(kLeft);
     if (how == L"FreeLibrary") {

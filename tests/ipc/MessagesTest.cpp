@@ -42,8 +42,9 @@ TEST(Envelope, GoesUnsignedWhenSigningFailsOrTheKindNeedsNone) {
 TEST(EventMessage, OnlyAnObjectIsOneAndItsNameIgnoresCase) {
     std::string name;
     Json::Value body;
-    for (const char* text : {"", "junk", "[1]", "7", "null"})
+    for (const char* text : {"", "junk", "[1]", "7", "null"}) {
         EXPECT_FALSE(ParseEventMessage(text, name, body)) << text;
+    }
     EXPECT_TRUE(ParseEventMessage(R"({"MessageId": [1], "Body": 5})", name, body));
     EXPECT_EQ(std::pair(name, body), std::pair(""s, Json::Value(5)));
     EXPECT_EQ(EventNameToId("LOGGEDIN"), SSOEventId::LoggedIn);

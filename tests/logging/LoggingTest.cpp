@@ -91,11 +91,20 @@ TEST_F(Logging, NoTextEndsTheLog) {
     std::wstring pairs;
     for (int i = 0; i < 20'000; ++i) pairs += i == 10'000 ? L"-" : L"\xD83D\xDE00";
     const Logger logger(L"x");
-    for (const wchar_t* text : {pairs.c_str(), L"\xD83D", L"\xDE00\xD83D\xD83D\xDE00", {}, L"end"})
+    for (const wchar_t* text : {pairs.c_str(), L"\xD83D", L"\xDE00\xD83D\xD83D\xDE00", {}, L"end"}) {
         logger.LogError(text);
+    }
     EXPECT_TRUE(Written().substr(before) ==
                 "x ERROR " + WideToUtf8(pairs) +
                     ";x ERROR \uFFFD;x ERROR \uFFFD\uFFFD\U0001F600;x ERROR ;x ERROR end;");
+}
+
+TEST_F(Logging, NoTextEndsALogOnTheConsole) {
+    WriteFile(config, "log4cplus.rootLogger=ERROR, out\nlog4cplus.appender.out=log4cplus::ConsoleAppender\n");
+    SetupLogging(config);
+    testing::internal::CaptureStdout();
+    for (const wchar_t* text : {L"\u65E5\xD83D", L"end"}) Logger(L"x").LogError(text);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), HasSubstr("end"));
 }
 
 TEST_F(Logging, EnvironmentIsRestoredWhole) {

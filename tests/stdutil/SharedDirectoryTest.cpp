@@ -1,7 +1,7 @@
 #include "stdutil/SharedDirectory.h"
 
-#include "stdutil/Paths.h"
 #include "stdutil/ScopeExit.h"
+#include "support/Import.h"
 #include "support/Sandbox.h"
 
 namespace Testing {
@@ -11,8 +11,8 @@ using namespace Tessaran::StdUtil;
 
 // Wine can make no junction, but shows a Unix symbolic link as one.
 void LinkFolder(const fs::path& link, const fs::path& target) {
-    const auto unixName = reinterpret_cast<char* (*)(const wchar_t*)>(reinterpret_cast<void (*)()>(
-        GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    const auto unixName =
+        Import<char*(const wchar_t*)>(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name");
     std::string command =
         "Z:\\bin\\ln -s \""s + unixName(target.c_str()) + "\" \"" + unixName(link.c_str()) + '"';
     STARTUPINFOA startup{};
@@ -57,8 +57,9 @@ TEST(SharedDirectory, BootStampIsTheBytesOfTheRegistryValues) {
 
 TEST(SharedDirectory, ClearsEarlierBootsWithoutFollowingLinks) {
     const fs::path root = InterprocessFolder().parent_path();
-    for (const char* file : {"default/kept", ".kept", "loose", "earlier/default/file"})
+    for (const char* file : {"default/kept", ".kept", "loose", "earlier/default/file"}) {
         WriteFile(root / file, "");
+    }
     WriteFile(ScratchFolder() / "victim/file", "");
     LinkFolder(root / "link", ScratchFolder() / "victim");
     LinkFolder(root / "z", ScratchFolder() / "victim");

@@ -32,9 +32,10 @@ TEST_F(SharedMemory, LockExcludesOtherProcessesEvenWhenEachHolderRemovesIt) {
         const fs::path counter = ScratchFolder() / "counter";
         WriteFile(counter, "0");
         std::vector<Process> children;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             children.emplace_back(BinFolder() / "test_child.exe",
                                   L"count " + counter.wstring() + L" 150" + mode);
+        }
         for (const Process& child : children) EXPECT_EQ(child.Wait(), 0u);
         EXPECT_EQ(ReadFile(counter), "600");
     }
@@ -56,6 +57,18 @@ TEST_F(SharedMemory, ASlowHolderReleasesItsOwnLockAndNotTheReplacement) {
     const HeldLock replacement = segment.Lock();
     ASSERT_TRUE(replacement);
     slow.RemoveAndUnlock();
+    EXPECT_EQ(ReadFile(lockFile), kHeldLock);
+}
+
+TEST_F(SharedMemory, AProcessThatEndsFreesTheLocksThatItHoldsAndNoOthers) {
+    for (int i = 0; i < 20; ++i) segment.Lock().Unlock();
+    HeldLock held = segment.Lock();
+    HeldLock::UnlockAllForProcessExit();
+    EXPECT_EQ(ReadFile(lockFile), kFreeLock);
+
+    held = {};
+    segment.Lock().Detach();  // As if another process held it.
+    HeldLock::UnlockAllForProcessExit();
     EXPECT_EQ(ReadFile(lockFile), kHeldLock);
 }
 

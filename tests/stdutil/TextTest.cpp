@@ -72,8 +72,9 @@ TEST(Encodings, Base64AndCrcMatchTheStandards) {
     }
     EXPECT_EQ(Base64Decode("YQ"), "a");
     EXPECT_EQ(Base64Decode("Y Q\n=="), "a");
-    for (const char* text : {"Y*==", "Y\xC3==", "YWJjZ", "YWJj ", "===="})
+    for (const char* text : {"Y*==", "Y\xC3==", "YWJjZ", "YWJj ", "===="}) {
         EXPECT_ANY_THROW(Base64Decode(text)) << text;
+    }
 
     EXPECT_EQ(Crc32(ToByteVector("123456789")), 0xCBF43926);
     EXPECT_EQ(Crc32({}), 0u);

@@ -20,8 +20,9 @@ struct ServerFixture : testing::Test {
 
     static StandIn StartServer(const std::vector<std::string>& arguments = {}) {
         std::uint64_t pid = 0;
-        if (!Tessaran::SSO::SSOServerProcess::Start(arguments, 40'000, pid))
+        if (!Tessaran::SSO::SSOServerProcess::Start(arguments, 40'000, pid)) {
             throw std::runtime_error("no server");
+        }
         return StandIn(pid);
     }
 };

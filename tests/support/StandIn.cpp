@@ -66,8 +66,9 @@ std::vector<Json::Value> StandIn::JournalOf(DWORD pid) {
     std::istringstream journal(ReadFile(ControlFolder() / (std::to_string(pid) + ".journal")));
     std::vector<Json::Value> entries;
     // A last line without its end is still being written.
-    for (std::string line; std::getline(journal, line) && !journal.eof();)
+    for (std::string line; std::getline(journal, line) && !journal.eof();) {
         std::istringstream(line) >> entries.emplace_back();
+    }
     return entries;
 }
 
@@ -85,16 +86,18 @@ StandIn::StandIn(std::uint64_t pid) : Process(static_cast<DWORD>(pid)) {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<u_short>(std::stoi(port)));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(*socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    if (connect(*socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         throw std::runtime_error("the stand-in is gone");
+    }
 }
 
 void StandIn::Command(const Json::Value& command) const {
     const std::string frame = Frame(command.toStyledString(), 1);
     send(*socket_, frame.data(), static_cast<int>(frame.size()), 0);
     char reply[56];
-    if (recv(*socket_, reply, sizeof reply, 0) != sizeof reply)
+    if (recv(*socket_, reply, sizeof reply, 0) != sizeof reply) {
         throw std::runtime_error("the stand-in did not obey");
+    }
 }
 
 void StandIn::Script(const std::string& messageId, Json::Value step) const {

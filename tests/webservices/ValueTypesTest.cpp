@@ -222,8 +222,9 @@ TEST(Menu, IsReadAsATreeThatOwnsEachOfItsItemsOnce) {
 
 size_t BytesInUse() {
     size_t total = 0;
-    for (_HEAPINFO entry{}; _heapwalk(&entry) == _HEAPOK;)
+    for (_HEAPINFO entry{}; _heapwalk(&entry) == _HEAPOK;) {
         total += entry._useflag == _USEDENTRY ? entry._size : 0;
+    }
     return total;
 }
 

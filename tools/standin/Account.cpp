@@ -120,8 +120,9 @@ bool Account::Change(const std::string& name, const Json::Value& parameters, std
         Publish("OAuth2TokenRefreshed");
     } else if (name == "RaiseEvent") {
         const size_t id = parameters["WebServicesEvent"].asInt();
-        if (id < std::size(Tessaran::Ipc::kEventNames) && Tessaran::Ipc::kEventNames[id])
+        if (id < std::size(Tessaran::Ipc::kEventNames) && Tessaran::Ipc::kEventNames[id]) {
             Publish(Tessaran::Ipc::kEventNames[id], host);
+        }
     } else if (name == "EnableOAuth2") {
         answers_["IsOAuth2Enabled"]["IsOAuth2Enabled"] = parameters.get("Enable", true);
     } else if (name == "EnableCache") {
@@ -139,18 +140,23 @@ bool Account::Change(const std::string& name, const Json::Value& parameters, std
 }
 
 std::optional<Json::Value> Account::Compute(const std::string& name, const Json::Value& parameters) {
-    if (name == "GetUrl")
+    if (name == "GetUrl") {
         return JsonObject(
             {{"Url", "https://sso.example/" + parameters.get("UrlKey", parameters["UrlCode"]).asString()}});
-    if (name == "GetUrlOverrides")
+    }
+    if (name == "GetUrlOverrides") {
         return JsonObject({{"UrlOverrides", urlOverrides_[parameters["Server"].asString()]}});
-    if (name == "IsCacheEnabled")
+    }
+    if (name == "IsCacheEnabled") {
         return JsonObject({{"IsCacheEnabled", caches_[parameters["CacheType"].asInt()]}});
+    }
     if (name == "HasProxyInfo") return JsonObject({{"HasProxyInfo", !proxies_.empty()}});
-    if (name == "HasProxyAuthentication")
+    if (name == "HasProxyAuthentication") {
         return JsonObject({{"HasProxyAuthentication", proxies_.contains(ProxyKey(parameters))}});
-    if (name == "GetProxyAuthentication" && proxies_.contains(ProxyKey(parameters)))
+    }
+    if (name == "GetProxyAuthentication" && proxies_.contains(ProxyKey(parameters))) {
         return proxies_[ProxyKey(parameters)];
+    }
     if (name == "GetOAuth2AccessToken" && !answers_["IsLoggedIn"].empty()) {
         return JsonObject({{"OAuth2Token", EncryptedToken(parameters["OAuth2TokenSpec"])}});
     }
@@ -164,8 +170,9 @@ std::optional<Json::Value> Account::Compute(const std::string& name, const Json:
 
 void Account::SetLoggedIn(bool loggedIn) {
     const Json::Value user = Parsed(kTrueWhileLoggedIn);
-    for (const std::string& name : user.getMemberNames())
+    for (const std::string& name : user.getMemberNames()) {
         answers_[name] = loggedIn ? user[name] : Json::objectValue;
+    }
 }
 
 void Account::Publish(const std::string& name, std::uint64_t exceptHost) {

@@ -36,8 +36,9 @@ public:
     std::optional<std::string> Take(std::uint64_t host, const std::function<bool()>& hasLeft) {
         std::unique_lock lock(mutex_);
         const auto pending = [&] { return queues_.contains(host) && !queues_[host].empty(); };
-        if (!published_.wait_for(lock, std::chrono::milliseconds(250), pending) || hasLeft())
+        if (!published_.wait_for(lock, std::chrono::milliseconds(250), pending) || hasLeft()) {
             return std::nullopt;
+        }
         std::string message = std::move(queues_[host].front());
         queues_[host].pop_front();
         return message;

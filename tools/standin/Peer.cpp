@@ -76,8 +76,9 @@ std::uint16_t Listen(std::function<void(Peer&)> serve) {
     std::thread([run, listener = std::move(acceptor)]() mutable {
         for (int number = 1;; ++number) {
             boost::system::error_code error;
-            if (tcp::socket socket = listener.accept(error); !error)
+            if (tcp::socket socket = listener.accept(error); !error) {
                 std::thread(run, std::move(socket), number).detach();
+            }
         }
     }).detach();
     return port;

@@ -19,9 +19,10 @@ Utf8Facet::result Utf8Facet::do_out(std::mbstate_t& state, const wchar_t* from, 
         if (pending) units[count++] = pending;
         pending = IS_HIGH_SURROGATE(*fromNext) ? *fromNext : 0;
         if (!pending) units[count++] = *fromNext;
-        if (count > 0)
+        if (count > 0) {
             toNext +=
                 WideCharToMultiByte(CP_UTF8, 0, units, count, toNext, do_max_length(), nullptr, nullptr);
+        }
     }
 
     std::memcpy(&state, &pending, sizeof pending);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <iostream>
 #include <mutex>
 
 #include <log4cplus/configurator.h>
@@ -14,6 +15,7 @@
 #include "shared/tslog/Utf8Facet.h"
 #include "stdutil/Environment.h"
 #include "stdutil/Guarded.h"
+#include "stdutil/Processes.h"
 #include "stdutil/ScopeExit.h"
 #include "stdutil/Text.h"
 #include "stdutil/Waiting.h"
@@ -69,7 +71,6 @@ void RegisterCustomLevels() {
 }
 
 std::atomic<int> threadsInsideLog4cplus = 0;
-std::atomic<bool> loggersAbandoned = false;
 
 // Marks a call that takes one of log4cplus's locks.
 auto EnterLog4cplus() {
@@ -161,7 +162,6 @@ LogLevel LoggerImp::FromLog4cplusLevel(log4cplus::LogLevel level) {
 
 void LoggerImp::PrepareForProcessExit() {
     if (threadsInsideLog4cplus == 0) return;
-    loggersAbandoned = true;
     // Leaves log4cplus an empty hierarchy to clean up; the old loggers go with the process.
     new (&log4cplus::Logger::getDefaultHierarchy()) log4cplus::Hierarchy;
 }
@@ -180,16 +180,21 @@ void LoggerImp::SetLevel(LogLevel level) {
 
 bool LoggerImp::IsEnabled(LogLevel level) const {
     try {
-        return logger_ && !loggersAbandoned && logger_->isEnabledFor(ToLog4cplusLevel(level));
+        return logger_ && logger_->isEnabledFor(ToLog4cplusLevel(level));
     } catch (const std::exception&) {
         return false;  // No logger up to the root has a level.
     }
 }
 
 void LoggerImp::Write(const wchar_t* message, LogLevel level) const noexcept {
-    if (!IsEnabled(level)) return;
+    if (!IsEnabled(level) || (IsProcessEnding() && threadsInsideLog4cplus > 0)) return;
     const auto inside = EnterLog4cplus();
     try {
+        const ScopeExit keepConsole([out = std::wcout.good(), error = std::wcerr.good()] {
+            // A character that the console lacks would end a log there, and the host's own output with it.
+            if (out && std::wcout.bad()) std::wcout.clear();
+            if (error && std::wcerr.bad()) std::wcerr.clear();
+        });
         logger_->forcedLog(ToLog4cplusLevel(level), TextOrEmpty(message), "tslogimp", __LINE__, __func__);
     } catch (const std::exception&) {
         // A line that cannot be written is not worth failing its caller for.

@@ -1,5 +1,6 @@
 #include "sso/facade/Facades.h"
 #include "sso/facade/Startup.h"
+#include "stdutil/Processes.h"
 #include "webservices/DefaultCryptor.h"
 
 namespace Tessaran::SSO {
@@ -17,6 +18,8 @@ bool Start(void (*initialize)(bool, const char*), bool enableOAuth2, const char*
 }
 
 bool Stop(void (*uninitialize)()) {
+    // From a static destructor of some DLL: no thread is left to say goodbye, or to be stopped.
+    if (IsProcessEnding()) return true;
     Shielded(uninitialize);
     Shielded(ReleaseFactorySingletons);
     return true;

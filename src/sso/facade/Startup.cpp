@@ -118,8 +118,9 @@ bool IsClientInitialized() {
 
 std::shared_ptr<SSOServices::ISSOClient> GetClientInstance() {
     const Instances instances = TheInstances().Get();
-    if (instances.SSOClientInitCount < 1)
+    if (instances.SSOClientInitCount < 1) {
         LogError("SSOClient::GetInstance called before initializing. Call SSOClient::Initialize first.");
+    }
     return instances.SSOClientInstance;
 }
 

@@ -8,8 +8,9 @@ using namespace Tessaran::WebServices;
 const WebServicesConfiguration& SSOClientImp::GetConfiguration() {
     const Reply reply = Ask("GetConfiguration");
     Configuration fetched;
-    if (!reply.result || !JsonToWebServicesConfiguration(reply.body["WebServicesConfiguration"], fetched))
+    if (!reply.result || !JsonToWebServicesConfiguration(reply.body["WebServicesConfiguration"], fetched)) {
         return EmptyConfiguration();
+    }
     return *lastConfiguration_.With([&](auto& last) { return &(last[GetCurrentThreadId()] = fetched); });
 }
 

@@ -53,8 +53,9 @@ void SSOClientImp::ExecuteApplicationFrameCommand(const std::wstring& commandId)
     const auto* change = std::ranges::find_if(
         kServerCommands, [&](const auto& command) { return commandId == command.first; });
     if (change != std::end(kServerCommands)) {
-        if (!SetServer(change->second))
+        if (!SetServer(change->second)) {
             MessageBoxW(parentWindow, L"Failed to change server", L"Web Services", MB_ICONERROR);
+        }
     } else if (commandId == L"ID_SIGN_IN") {
         Login();
     } else if (commandId == L"ID_SIGN_OUT") {

@@ -35,13 +35,15 @@ std::optional<OAuth2Token> FetchToken(const char* specText, SSOClientImp::Authen
               WithSpec(specText, {{"QueryIfNotAvailable", query}, {"FormatVersion", 2}}), TimeoutFor(query));
     if (!reply.answered) return std::nullopt;
     const Json::Value& received = reply.body["OAuth2Token"];
-    if (OAuth2Token token; SSOServicesPrivate::JsonToOAuth2Token(received, token, GetDefaultCryptor()))
+    if (OAuth2Token token; SSOServicesPrivate::JsonToOAuth2Token(received, token, GetDefaultCryptor())) {
         return token;
+    }
 
     // Anything but the specification may be the token, in a shape that we did not expect.
     Json::Value harmless = received.isObject() ? Json::objectValue : Json::nullValue;
-    if (received.isObject() && received.isMember("OAuth2TokenSpec"))
+    if (received.isObject() && received.isMember("OAuth2TokenSpec")) {
         harmless["OAuth2TokenSpec"] = received["OAuth2TokenSpec"];
+    }
     LogError("Failed to read json into OAuth2Token object: %1%", JsonToText(harmless));
     return std::nullopt;
 }
@@ -85,8 +87,9 @@ std::string SSOClientImp::GetOAuth2AccessToken(const char* oauth2TokenSpecJson,
                                                bool queryIfNotAvailable) {
     const auto token = FetchToken(oauth2TokenSpecJson, authenticator, queryIfNotAvailable);
     std::string text;
-    if (token && !SSOServicesPrivate::OAuth2TokenToJson(*token, text))
+    if (token && !SSOServicesPrivate::OAuth2TokenToJson(*token, text)) {
         LogError("Failed to write OAuth2Token object as json");
+    }
     return text;
 }
 
