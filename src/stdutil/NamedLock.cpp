@@ -8,7 +8,6 @@
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/interprocess/mapped_region.hpp>
-#include <boost/interprocess/shared_memory_object.hpp>
 #include <boost/interprocess/sync/interprocess_mutex.hpp>
 
 #include "stdutil/Handles.h"
@@ -27,6 +26,7 @@ struct LockLayout {
 static_assert(sizeof(LockLayout) == 12 && offsetof(LockLayout, word) == 8);
 
 constexpr std::uint32_t kInitialized = 2;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // How long the creator of a file may take to set it up before we take it for dead and do so ourselves.
 constexpr Milliseconds kCreatorGrace{250};
@@ -70,53 +70,61 @@ public:
             return done();
         };
         if (!awaitCreator([&] { return HasFullSize(); })) Extend();
-        region_ = ipc::mapped_region(object_, ipc::read_write, 0, sizeof(LockLayout));
+        region_ = ipc::mapped_region(*this, ipc::read_write, 0, sizeof(LockLayout));
         // A new file is all zeros, which is a free lock: only the state is missing.
         if (!awaitCreator([&] { return Layout().state == kInitialized; })) Layout().state = kInitialized;
-        identity_ = IdentityOf(Handle());
+        identity_ = IdentityOf(file_.get());
     }
 
     ipc::interprocess_mutex& Word() { return Layout().word; }
 
     bool StillHasName() const {
-        const UniqueHandle named{NullIfInvalid(CreateFileA(
-            path_.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-            nullptr, OPEN_EXISTING, 0, nullptr))};
+        const UniqueHandle named{NullIfInvalid(
+            CreateFileA(path_.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr))};
         return named && IdentityOf(named.get()) == identity_;
     }
 
     const std::string& Name() const { return name_; }
+
+    /// What `mapped_region` asks of a file.
+    ipc::mapping_handle_t get_mapping_handle() const { return {file_.get(), false}; }
 
 private:
     // True when this call created the file.
     bool OpenOrCreate(NamedLock::Access access) {
         ipc::permissions permissions;
         if (access == NamedLock::Access::Unrestricted) permissions.set_unrestricted();
-        const bool existed = GetFileAttributesA(path_.c_str()) != INVALID_FILE_ATTRIBUTES;
-        object_ = ipc::shared_memory_object(ipc::open_or_create, name_.c_str(), ipc::read_write, permissions);
-        return !existed;
+        // Only this call can tell without a race, and a creator that took itself for a latecomer would
+        // keep everybody waiting for itself.
+        const HANDLE file = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
+                                        static_cast<SECURITY_ATTRIBUTES*>(permissions.get_permissions()),
+                                        OPEN_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        const DWORD outcome = GetLastError();
+        file_.reset(NullIfInvalid(file));
+        if (!file_) throw ipc::interprocess_exception(ipc::error_info(outcome));
+        return outcome != ERROR_ALREADY_EXISTS;
     }
 
     bool HasFullSize() const {
-        ipc::offset_t size = 0;
-        return object_.get_size(size) && size >= static_cast<ipc::offset_t>(sizeof(LockLayout));
+        LARGE_INTEGER size{};
+        return GetFileSizeEx(file_.get(), &size) &&
+               size.QuadPart >= static_cast<LONGLONG>(sizeof(LockLayout));
     }
 
     // Boost's `truncate` also writes zeros, which could free a lock that a faster process has taken.
     void Extend() {
         FILE_END_OF_FILE_INFO end{};
         end.EndOfFile.QuadPart = sizeof(LockLayout);
-        if (!SetFileInformationByHandle(Handle(), FileEndOfFileInfo, &end, sizeof end) && !HasFullSize()) {
+        if (!SetFileInformationByHandle(file_.get(), FileEndOfFileInfo, &end, sizeof end) && !HasFullSize()) {
             throw ipc::interprocess_exception(ipc::error_info(ipc::system_error_code()));
         }
     }
 
-    HANDLE Handle() const { return object_.get_mapping_handle().handle; }
     LockLayout& Layout() { return *static_cast<LockLayout*>(region_.get_address()); }
 
     const std::string name_;
     const std::string path_;
-    ipc::shared_memory_object object_;
+    UniqueHandle file_;
     ipc::mapped_region region_;
     std::optional<FileIdentity> identity_;
 };

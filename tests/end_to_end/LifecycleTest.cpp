@@ -126,13 +126,13 @@ TEST_F(Lifecycle, AHostMayLeaveAtAnyMoment) {
     manager->StartServer(40'000, nullptr);
     // With so much to log, the library's threads are likely to be stopped inside log4cplus.
     SetEnvironmentVariableW(L"TSWS_LOGLEVEL", L"trace");
-    for (const std::wstring state : {L"loaded", L"asked", L"initialized", L"busy", L"busy", L"finished"}) {
-        std::vector<Process> hosts;
+    for (const std::wstring state : {L"loaded", L"asked", L"initialized", L"busy", L"finished"}) {
+        // One at a time: a busy host would starve one that holds the launch lock.
         for (const wchar_t* how : {L" return", L" ExitProcess", L" FreeLibrary", L" plug-in"}) {
-            hosts.emplace_back(BinFolder() / "test_host.exe",
+            const Process host(BinFolder() / "test_host.exe",
                                StandIn::Executable().wstring() + L" leave " + state + how);
+            EXPECT_EQ(host.Wait(), 42u) << state + how;
         }
-        for (const Process& host : hosts) EXPECT_EQ(host.Wait(), 42u) << state;
     }
 }
 

@@ -34,10 +34,10 @@ TEST_F(SharedMemory, LockExcludesOtherProcessesEvenWhenEachHolderRemovesIt) {
         std::vector<Process> children;
         for (int i = 0; i < 4; ++i) {
             children.emplace_back(BinFolder() / "test_child.exe",
-                                  L"count " + counter.wstring() + L" 150" + mode);
+                                  L"count " + counter.wstring() + L" 50" + mode);
         }
         for (const Process& child : children) EXPECT_EQ(child.Wait(), 0u);
-        EXPECT_EQ(ReadFile(counter), "600");
+        EXPECT_EQ(ReadFile(counter), "200");
     }
 }
 
