@@ -23,6 +23,8 @@ using Unique = std::unique_ptr<std::remove_pointer_t<Handle>, ReleaseWith<Releas
 using UniqueHandle = Unique<HANDLE, CloseHandle>;
 using UniqueRegistryKey = Unique<HKEY, RegCloseKey>;
 
+inline constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 /// For the calls that report failure with `INVALID_HANDLE_VALUE`.
 inline HANDLE NullIfInvalid(HANDLE handle) {
     return handle == INVALID_HANDLE_VALUE ? nullptr : handle;

@@ -11,6 +11,7 @@
 #include <boost/interprocess/permissions.hpp>
 
 #include "stdutil/Environment.h"
+#include "stdutil/FolderClearing.h"
 #include "stdutil/Format.h"
 #include "stdutil/Handles.h"
 #include "stdutil/Paths.h"
@@ -72,27 +73,6 @@ DWORD CreateOpenFolder(const std::string& path) {
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? 0 : error;
 }
 
-// Empties `folder` but for `keep` and names that begin with a dot. False ends the walk.
-bool ClearFolder(const std::string& folder, const std::string& keep) {
-    WIN32_FIND_DATAA entry{};
-    const Unique<HANDLE, FindClose> listing{
-        NullIfInvalid(FindFirstFileA((folder + "\\*.*").c_str(), &entry))};
-    if (!listing) return true;
-    do {
-        if (entry.cFileName[0] == '.' || entry.cFileName == keep) continue;
-        const std::string path = folder + "\\" + entry.cFileName;
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            DeleteFileA(path.c_str());
-        } else if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-            // Any account can plant a link here; following it would delete files with our rights.
-            RemoveDirectoryA(path.c_str());
-        } else if (!ClearFolder(path, "") || !RemoveDirectoryA(path.c_str())) {
-            return false;
-        }
-    } while (FindNextFileA(listing.get(), &entry));
-    return true;
-}
-
 }  // namespace
 
 std::string GetProgramDataFolder() {
@@ -122,7 +102,8 @@ std::string ReadBootStamp() {
 void CreateSharedDirectory(std::string& folder) {
     const std::string vendor = GetProgramDataFolder();
     const std::string product = vendor + "/TsSSO";
-    const std::string user = product + "/" + UserNameInHex();
+    const std::string userName = UserNameInHex();
+    const std::string user = product + "/" + userName;
     const std::string stampRoot = user + "/interprocess";
     const std::string current = stampRoot + "/" + BootStamp();
 
@@ -134,9 +115,8 @@ void CreateSharedDirectory(std::string& folder) {
             }
         }
     }
-    if (!(GetFileAttributesA(stampRoot.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        ClearFolder(stampRoot, BootStamp());
-    }
+    ClearFolder(vendor.substr(0, vendor.rfind('/')), {"Tessaran", "TsSSO", userName, "interprocess"},
+                BootStamp());
     folder = current;
 }
 
@@ -154,7 +134,9 @@ bool RemoveSharedObject(const std::string& name) {
         const std::string aside =
             Format("%1%.%2%-%3%-%4%.removed", path, GetCurrentProcessId(), GetTickCount64(), ++removals);
         if (!MoveFileA(path.c_str(), aside.c_str())) return false;
-        DeleteFileA(aside.c_str());
+        // Unlike DeleteFile, this is not refused while somebody has the file mapped.
+        const UniqueHandle deletedOnClose{NullIfInvalid(CreateFileA(
+            aside.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr))};
         return true;
     } catch (const ipc::interprocess_exception&) {
         return false;

@@ -1,25 +1,14 @@
 #include "stdutil/SharedDirectory.h"
 
+#include <future>
+
 #include "stdutil/ScopeExit.h"
-#include "support/Import.h"
-#include "support/Sandbox.h"
+#include "support/Unix.h"
 
 namespace Testing {
 namespace {
 
 using namespace Tessaran::StdUtil;
-
-// Wine can make no junction, but shows a Unix symbolic link as one.
-void LinkFolder(const fs::path& link, const fs::path& target) {
-    const auto unixName =
-        Import<char*(const wchar_t*)>(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name");
-    std::string command =
-        "Z:\\bin\\ln -s \""s + unixName(target.c_str()) + "\" \"" + unixName(link.c_str()) + '"';
-    STARTUPINFOA startup{};
-    PROCESS_INFORMATION started{};
-    CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started);
-    ASSERT_TRUE(Eventually([&] { return fs::exists(link); }));
-}
 
 TEST(SharedDirectory, IsNamedAfterTheUserInHexadecimal) {
     SetEnvironmentVariableW(L"WINEUSERNAME", L"b\u00E9b");
@@ -55,27 +44,72 @@ TEST(SharedDirectory, BootStampIsTheBytesOfTheRegistryValues) {
     EXPECT_EQ(ReadBootStamp(), "default");
 }
 
-TEST(SharedDirectory, ClearsEarlierBootsWithoutFollowingLinks) {
+TEST(SharedDirectory, ClearsEarlierBootsWhateverTheirNames) {
     const fs::path root = InterprocessFolder().parent_path();
-    for (const char* file : {"default/kept", ".kept", "loose", "earlier/default/file"}) {
+    for (const wchar_t* file : {L"default/kept", L".kept", L"loose", L"earlier/default/file", L"earlier/.dot",
+                                L"\u65E5\u672C/\u65E5"}) {
         WriteFile(root / file, "");
     }
+    for (int i = 0; i < 100; ++i) WriteFile(root / "earlier" / std::to_string(i), "");
+    // The narrow functions read these names as ways up to the scratch folder.
     WriteFile(ScratchFolder() / "victim/file", "");
-    LinkFolder(root / "link", ScratchFolder() / "victim");
-    LinkFolder(root / "z", ScratchFolder() / "victim");
+    for (const std::wstring separator : {L"\uFF3C", L"\uFF0F", L"\u2216"}) {
+        std::wstring name = L"a";
+        for (int i = 0; i < 5; ++i) name += separator + L"..";
+        fs::create_directory(root / (name + separator + L"victim"));
+    }
 
     SharedObjectPath("any");
-    for (const char* file : {"default/kept", ".kept"}) EXPECT_TRUE(fs::exists(root / file)) << file;
-    for (const char* file : {"loose", "earlier"}) EXPECT_FALSE(fs::exists(root / file)) << file;
+    EXPECT_THAT(std::vector<fs::path>(fs::recursive_directory_iterator(root), {}),
+                testing::UnorderedElementsAre(root / ".kept", root / "default", root / "default/kept"));
     EXPECT_TRUE(fs::exists(ScratchFolder() / "victim/file"));
 }
 
-TEST(SharedDirectory, DoesNotClearARootThatIsItselfALink) {
+TEST(SharedDirectory, ClearsNothingBehindALink) {
     const fs::path root = InterprocessFolder().parent_path();
-    fs::create_directories(root.parent_path());
-    WriteFile(ScratchFolder() / "victim/file", "");
-    LinkFolder(root, ScratchFolder() / "victim");
+    const fs::path victim = ScratchFolder() / "victim";
+    for (const fs::path& file : {victim / "file", root / "earlier/file", root / "z/file"})
+        WriteFile(file, "");
+    fs::create_directory(victim / "empty");
+    for (const fs::path& folder : {root, root / "earlier"}) {
+        MakeLink(folder / "to-folder", victim);
+        MakeLink(folder / "to-empty", victim / "empty");
+        MakeLink(folder / "to-file", victim / "file");
+    }
+
     SharedObjectPath("any");
+    EXPECT_TRUE(fs::exists(victim / "file") && fs::exists(victim / "empty"));
+    EXPECT_FALSE(fs::exists(root / "earlier/file") || fs::exists(root / "z"));
+}
+
+TEST(SharedDirectory, ClearsNothingWhenOneOfItsLevelsIsALink) {
+    const fs::path root = InterprocessFolder().parent_path();
+    WriteFile(root / "file", "");
+    for (fs::path level = root; level != ScratchFolder(); level = level.parent_path()) {
+        const fs::path elsewhere = level.string() + "-elsewhere";
+        fs::rename(level, elsewhere);
+        MakeLink(level, elsewhere);
+        SharedObjectPath("any");
+        EXPECT_TRUE(fs::exists(root / "file")) << level;
+        RunUnix("rm " + UnixName(level.parent_path()) + "/" + level.filename().string());
+        fs::rename(elsewhere, level);
+    }
+}
+
+TEST(SharedDirectory, ClearsNothingBehindALinkThatTakesAFoldersPlaceMeanwhile) {
+    const fs::path root = InterprocessFolder().parent_path();
+    WriteFile(ScratchFolder() / "victim/file", "");
+    // The first folder keeps the clearing busy, with the second one listed but not yet opened.
+    for (int i = 0; i < 500; ++i) WriteFile(root / "a" / std::to_string(i), "");
+    fs::create_directory(root / "b");
+    auto swap = std::async(std::launch::async, [&] {
+        RunUnix("cd " + UnixName(root) + "; touch ../ready; " +
+                "while [ -e a/0 ] && [ $((turns += 1)) -lt 5000000 ]; do :; done; " + "rmdir b && ln -s " +
+                UnixName(ScratchFolder() / "victim") + " b");
+    });
+    ASSERT_TRUE(Eventually([&] { return fs::exists(root.parent_path() / "ready"); }));
+    SharedObjectPath("any");
+    swap.get();
     EXPECT_TRUE(fs::exists(ScratchFolder() / "victim/file"));
 }
 
