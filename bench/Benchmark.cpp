@@ -3,6 +3,8 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/interprocess/file_mapping.hpp>
+#include <boost/interprocess/mapped_region.hpp>
 
 #include <Tessaran/TsSSOClient.h>
 
@@ -19,6 +21,7 @@
 #include "stdutil/JsonText.h"
 #include "stdutil/Paths.h"
 #include "stdutil/Processes.h"
+#include "stdutil/SharedDirectory.h"
 #include "webservices/DefaultCryptor.h"
 
 using namespace Tessaran;
@@ -137,24 +140,26 @@ struct StartingGate {
 };
 
 // A further host; its exit code is its number of requests.
-int RunAsHost() {
+int RunAsHost(int threadCount) {
     const StartingGate gate;
     ReleaseSemaphore(gate.ready.get(), 1, nullptr);
     WaitForSingleObject(gate.go.get(), INFINITE);
-    const int count = AskForOneRound(1);
+    const int count = AskForOneRound(threadCount);
     return failedRequests > 0 ? 0 : count;
 }
 
-int AskFromHostsForOneRound() {
+int AskFromHostsForOneRound(
+    int threadsEach, const std::function<void()>& meanwhile = [] {}) {
     const StartingGate gate;
     std::vector<UniqueHandle> hosts;
     for (int i = 0; i < kParallel; ++i) {
         std::uint32_t pid = 0;
-        StartProcess(GetExePath(), {L"--host"}, L"", pid);
+        StartProcess(GetExePath(), {L"--host", std::to_wstring(threadsEach)}, L"", pid);
         hosts.emplace_back(OpenProcess(PROCESS_ALL_ACCESS, FALSE, pid));
         WaitForSingleObject(gate.ready.get(), 60'000);
     }
     ReleaseSemaphore(gate.go.get(), kParallel, nullptr);
+    meanwhile();
     int total = 0;
     for (const UniqueHandle& host : hosts) {
         DWORD count = 0;
@@ -170,7 +175,7 @@ void MeasureThroughput() {
     for (int round = 0; round < 3; ++round) {
         alone.push_back(AskForOneRound(1));
         threads.push_back(AskForOneRound(kParallel));
-        hosts.push_back(AskFromHostsForOneRound());
+        hosts.push_back(AskFromHostsForOneRound(1));
     }
     for (const auto& [label, count] : {std::pair{"8 threads", Median(threads)}, {"8 hosts", Median(hosts)}}) {
         const double ratio = count / Median(alone);
@@ -178,6 +183,26 @@ void MeasureThroughput() {
                     label, count / kRound.count(), Median(alone) / kRound.count(), ratio,
                     Verdict(ratio >= 1));
     }
+}
+
+// Looks at the lock's word, as a server would find it, all through a round.
+double PercentOfTimeLocked() {
+    namespace ipc = boost::interprocess;
+    const ipc::file_mapping file(SharedObjectPath("TsSSOAppState-v2.lock").c_str(), ipc::read_only);
+    const ipc::mapped_region region(file, ipc::read_only);
+    const auto& word = static_cast<const std::atomic<std::uint32_t>*>(region.get_address())[2];
+    double looks = 0, held = 0;
+    for (const Stopwatch watch; watch.Elapsed() < kRound; ++looks) held += word;
+    return 100 * held / looks;
+}
+
+void MeasureRegistryLock() {
+    std::vector<double> shares;
+    for (int round = 0; round < 3; ++round) {
+        AskFromHostsForOneRound(kParallel, [&] { shares.push_back(PercentOfTimeLocked()); });
+    }
+    std::printf("Registry lock held for %.1f%% of the time under 8 hosts of 8 threads (at most 10%%: %s)\n",
+                Median(shares), Verdict(Median(shares) <= 10));
 }
 
 double MicrosecondsPerMessage() {
@@ -235,12 +260,13 @@ void MeasureGrowth() {
 
 }  // namespace
 
-int main(int argc, char** /*argv*/) {
+int main(int argc, char** argv) {
     LoadLibraryAndServer();
-    if (argc > 1) return RunAsHost();
+    if (argc > 2) return RunAsHost(std::stoi(argv[2]));
 
     factory->GetSSOClient()->CompleteLogin();
-    for (const auto measure : {MeasureLatency, MeasureThroughput, MeasureHook, MeasureGrowth}) {
+    for (const auto measure :
+         {MeasureLatency, MeasureThroughput, MeasureRegistryLock, MeasureHook, MeasureGrowth}) {
         measure();
         std::fflush(stdout);
     }

@@ -56,6 +56,23 @@ std::uint64_t Launch(const std::vector<std::string>& extraArguments) {
     return pid;
 }
 
+// Blank when none of `records` is our server's.
+AppInstance OurRecord(const std::vector<AppInstance>& records, const ServerSettings& settings) {
+    const auto ours = std::ranges::find_if(records, [&](const AppInstance& record) {
+        return record.IsAlive() &&
+               EqualsIgnoringCase(FieldText(record.processName), settings.SSOServerProcessName);
+    });
+    return ours != records.end() ? *ours : AppInstance();
+}
+
+// Gives the id of our server if it is ready, or 0.
+std::uint64_t FindRunning() {
+    const ServerSettings settings = GetServerSettings();
+    const AppInstance ours =
+        OurRecord(GetAppInstancesOfExecutable(settings.SSOServerExecutableName), settings);
+    return ours.state == AppState::Running ? ours.pid : 0;
+}
+
 struct Obtained {
     std::uint64_t pid = 0;
     bool launched = false;
@@ -63,7 +80,7 @@ struct Obtained {
 
 Obtained FindOrLaunch(const std::vector<std::string>& extraArguments, const ServerProcessWaits& waits) {
     const auto stopped = [&] { return waits.stop && waits.stop->IsSet(); };
-    NamedLock lock(kSSOServerStartMutex, NamedLock::Access::Unrestricted);
+    NamedLock lock(kSSOServerStartMutex, NamedLock::Access::Unrestricted, NamedLock::Removal::ByEachHolder);
     LogInfo("On MAC Platform, use the timed mutex, the timeout duration is: %1%ms", waits.launchLock.count());
     HeldLock held = lock.TryLockUntil(UtcTimeAfter(waits.launchLock), waits.stop);
     const ScopeExit release([&] { held.RemoveAndUnlock(); });
@@ -73,7 +90,7 @@ Obtained FindOrLaunch(const std::vector<std::string>& extraArguments, const Serv
             "kSSOServerStartMutex is locked, after waiting %1%ms, TIMEOUT! the lock of kSSOServerStartMutex "
             "is removed.",
             waits.launchLock.count());
-        lock.Remove();
+        held.RemoveAbandoned();
         return {};
     }
     if (const auto pid = SSOServerProcess::FindServer(waits)) return {*pid, false};
@@ -97,20 +114,14 @@ bool WaitUntilReady(std::uint64_t pid, Milliseconds timeout, const StopSignal* s
 
 std::optional<std::uint64_t> SSOServerProcess::FindServer(const ServerProcessWaits& waits) {
     const ServerSettings settings = GetServerSettings();
-    const auto isOurs = [&](const AppInstance& record) {
-        return record.IsAlive() &&
-               EqualsIgnoringCase(FieldText(record.processName), settings.SSOServerProcessName);
-    };
     const Stopwatch watch;
     AppInstance found;
     bool waited = false;
     do {
         const std::vector<AppInstance> records =
             GetAppInstancesOfExecutable(settings.SSOServerExecutableName);
-        if (const auto ours = std::ranges::find_if(records, isOurs); ours != records.end()) {
-            found = *ours;
-            break;
-        }
+        found = OurRecord(records, settings);
+        if (found.IsAlive()) break;
         // A process without a record may yet turn out to be our server.
         std::vector<std::uint64_t> silent = FindProcesses(settings.SSOServerExecutableName, true);
         if (silent.empty()) break;
@@ -143,6 +154,12 @@ bool SSOServerProcess::IsRunning() {
            AppState::Running;
 }
 
+bool SSOServerProcess::IsAlive(std::uint64_t pid) {
+    return std::ranges::any_of(GetAppInstancesOfExecutable(L""), [&](const AppInstance& record) {
+        return record.pid == pid && record.IsAlive();
+    });
+}
+
 BOOL WINAPI SSOServerProcess::ConsoleCtrlHandler(DWORD type) {
     if (type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT || type == CTRL_CLOSE_EVENT) {
         Shielded([] { RemoveSharedObject(kSSOServerStartMutex); });
@@ -155,7 +172,9 @@ bool SSOServerProcess::Start(const std::vector<std::string>& extraArguments, std
     static std::once_flag handlerAdded;
     std::call_once(handlerAdded, [] { SetConsoleCtrlHandler(ConsoleCtrlHandler, TRUE); });
 
-    pid = 0;
+    // With nothing to launch, hosts need not queue for the launch lock.
+    pid = FindRunning();
+    if (pid != 0) return true;
     try {
         const Obtained server = FindOrLaunch(extraArguments, waits);
         pid = server.pid;

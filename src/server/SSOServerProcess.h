@@ -32,8 +32,11 @@ public:
     /// Whether the server is ready for requests.
     static bool IsRunning();
 
-    /// Finds or launches the server, one caller of all hosts at a time, and with a positive time-out
-    /// waits until it is ready. `pid` stays set when only that wait fails.
+    /// Whether this very process is a server that is starting or running, whatever others there are.
+    static bool IsAlive(std::uint64_t pid);
+
+    /// Gives a server that is ready at once. Otherwise finds or launches it, one caller of all hosts at a
+    /// time, and with a positive time-out waits until it is ready. `pid` stays set when only that fails.
     static bool Start(const std::vector<std::string>& extraArguments, std::int64_t timeoutMs,
                       std::uint64_t& pid, const ServerProcessWaits& waits = {});
 

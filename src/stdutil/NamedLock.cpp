@@ -2,15 +2,17 @@
 
 #include <windows.h>
 
+#include <winternl.h>
+
 #include <atomic>
 #include <optional>
-#include <tuple>
 
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/interprocess/mapped_region.hpp>
 #include <boost/interprocess/sync/interprocess_mutex.hpp>
 
 #include "stdutil/Handles.h"
+#include "stdutil/ScopeExit.h"
 #include "stdutil/SharedDirectory.h"
 
 namespace Tessaran::StdUtil {
@@ -26,7 +28,6 @@ struct LockLayout {
 static_assert(sizeof(LockLayout) == 12 && offsetof(LockLayout, word) == 8);
 
 constexpr std::uint32_t kInitialized = 2;
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // How long the creator of a file may take to set it up before we take it for dead and do so ourselves.
 constexpr Milliseconds kCreatorGrace{250};
@@ -34,12 +35,18 @@ constexpr Milliseconds kCreatorGrace{250};
 // How often a waiter looks whether the file that it waits on still has the name.
 constexpr Milliseconds kIdentityInterval{20};
 
-using FileIdentity = std::tuple<DWORD, DWORD, DWORD>;
+// How long a remover waits for another one to finish.
+constexpr Milliseconds kRemovalTurn{1000};
 
-std::optional<FileIdentity> IdentityOf(HANDLE file) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file, &info)) return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+// The index tells the files of one folder apart. The documented calls also look the volume up, for which
+// all processes queue under Wine.
+std::optional<LONGLONG> IdentityOf(HANDLE file) {
+    FILE_INTERNAL_INFORMATION info{};
+    IO_STATUS_BLOCK status{};
+    if (NtQueryInformationFile(file, &status, &info, sizeof info, FileInternalInformation) < 0) {
+        return std::nullopt;
+    }
+    return info.IndexNumber.QuadPart;
 }
 
 // The locks that this process holds, in a form that can be read whatever a stopped thread was doing.
@@ -84,7 +91,19 @@ public:
         return named && IdentityOf(named.get()) == identity_;
     }
 
-    const std::string& Name() const { return name_; }
+    /// Takes the name from this file, never from a successor. True also when it has lost it already.
+    bool Remove() {
+        // Removers take turns on a byte past the end, or the name could move on between look and removal.
+        OVERLAPPED byte{};
+        byte.Offset = sizeof(LockLayout);
+        const auto takeTurn = [&] {
+            return LockFileEx(file_.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                              &byte);
+        };
+        if (!PollUntil(takeTurn, kRemovalTurn, Milliseconds(1))) return false;
+        const ScopeExit endTurn([&] { UnlockFileEx(file_.get(), 0, 1, 0, &byte); });
+        return !StillHasName() || RemoveSharedObject(name_);
+    }
 
     /// What `mapped_region` asks of a file.
     ipc::mapping_handle_t get_mapping_handle() const { return {file_.get(), false}; }
@@ -126,7 +145,7 @@ private:
     const std::string path_;
     UniqueHandle file_;
     ipc::mapped_region region_;
-    std::optional<FileIdentity> identity_;
+    std::optional<LONGLONG> identity_;
 };
 
 UtcTime UtcTimeAfter(Milliseconds duration) {
@@ -140,6 +159,7 @@ HeldLock::HeldLock(std::shared_ptr<LockFile> file) : file_(std::move(file)) {
 HeldLock& HeldLock::operator=(HeldLock&& other) noexcept {
     Unlock();
     file_ = std::move(other.file_);
+    awaited_ = std::move(other.awaited_);
     return *this;
 }
 
@@ -161,13 +181,18 @@ void HeldLock::UnlockAllForProcessExit() {
 }
 
 void HeldLock::RemoveAndUnlock() {
-    if (file_ && file_->StillHasName()) RemoveSharedObject(file_->Name());
+    if (file_) file_->Remove();
     Unlock();
+}
+
+bool HeldLock::RemoveAbandoned() const {
+    return awaited_ && awaited_->Remove();
 }
 
 std::shared_ptr<LockFile> NamedLock::File(UtcTime deadline) {
     auto file = file_.Get();
-    if (!file) {
+    // A file that has lost its name excludes no newcomer, and its holder may be long dead.
+    if (!file || !file->StillHasName()) {
         file = std::make_shared<LockFile>(name_, access_, deadline);
         file_.Exchange(file);
     }
@@ -175,29 +200,22 @@ std::shared_ptr<LockFile> NamedLock::File(UtcTime deadline) {
 }
 
 HeldLock NamedLock::TryLockUntil(UtcTime deadline, const StopSignal* stop) {
+    HeldLock inVain;
     do {
         const auto file = File(deadline);
-        const bool taken = file->Word().timed_lock(std::min(deadline, UtcTimeAfter(kIdentityInterval)));
-        HeldLock held(taken ? file : nullptr);
-        // A file that has lost its name excludes no newcomer, and its holder may be long dead.
-        if (!file->StillHasName()) {
-            file_.With([&](auto& open) { open = open == file ? nullptr : open; });
-        } else if (held) {
-            return held;
+        if (!inVain.awaited_) inVain.awaited_ = file;
+        if (file->Word().timed_lock(std::min(deadline, UtcTimeAfter(kIdentityInterval)))) {
+            HeldLock held(file);
+            if (removal_ == Removal::WhenAbandoned || file->StillHasName()) return held;
         }
     } while (UtcNow() < deadline && !(stop && stop->IsSet()));
-    return {};
+    return inVain;
 }
 
 bool NamedLock::ForceUnlock() {
     const auto file = file_.Get();
     if (file) file->Word().unlock();
     return file != nullptr;
-}
-
-bool NamedLock::Remove() {
-    file_.Exchange(nullptr);
-    return RemoveSharedObject(name_);
 }
 
 }  // namespace Tessaran::StdUtil

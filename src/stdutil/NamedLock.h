@@ -21,7 +21,8 @@ UtcTime UtcTimeAfter(Milliseconds duration);
 
 class LockFile;
 
-/// One acquisition. It releases the very file that it took, even if the name has since gone to another.
+/// One attempt to take a lock. It releases the very file that it took, even if the name has since gone to
+/// another.
 class HeldLock {
 public:
     HeldLock() = default;
@@ -37,6 +38,10 @@ public:
     /// Removes the lock's file, unless the name stands for another by now, and then releases it.
     void RemoveAndUnlock();
 
+    /// After a wait in vain, removes the file on which it began, so that the next attempt of any process
+    /// starts with a free lock. True when that file is gone; a successor is in use, and stays.
+    bool RemoveAbandoned() const;
+
     /// Leaves the lock held, to be released by `NamedLock::ForceUnlock`.
     void Detach();
 
@@ -45,15 +50,23 @@ public:
     static void UnlockAllForProcessExit();
 
 private:
+    friend class NamedLock;
+
     std::shared_ptr<LockFile> file_;
+    std::shared_ptr<LockFile> awaited_;
 };
 
-/// Thread-safe. The file is opened on first use and stays open.
+/// Thread-safe. The file is opened on first use, and stays open for as long as it has the name.
 class NamedLock {
 public:
     enum class Access { Default, Unrestricted };
 
-    NamedLock(std::string name, Access access) : name_(std::move(name)), access_(access) {}
+    /// Who removes the file. Where holders do, each must look whether the name is still its file's once
+    /// it has the lock. Otherwise a look beforehand is enough, and keeps nobody waiting.
+    enum class Removal { WhenAbandoned, ByEachHolder };
+
+    NamedLock(std::string name, Access access, Removal removal = Removal::WhenAbandoned)
+        : name_(std::move(name)), access_(access), removal_(removal) {}
 
     /// Opens or creates the file unless it is open. Throws `interprocess_exception`.
     void Open(UtcTime deadline) { File(deadline); }
@@ -65,14 +78,12 @@ public:
     /// Frees the lock whoever holds it. False when the file was never opened.
     bool ForceUnlock();
 
-    /// Removes the file, so that the next attempt of any process starts with a free lock.
-    bool Remove();
-
 private:
     std::shared_ptr<LockFile> File(UtcTime deadline);
 
     const std::string name_;
     const Access access_;
+    const Removal removal_;
     Guarded<std::shared_ptr<LockFile>> file_;
 };
 

@@ -60,6 +60,8 @@ SharedMemoryItem::SharedMemoryItem(std::span<const char> payload, size_t minimum
 }
 
 struct RecordBlockReader::Mapping {
+    void MapWhole() { region = ipc::mapped_region(file, file.get_mode(), 0, size); }
+
     ipc::file_mapping file;
     ipc::mapped_region region;
     // The file's size: the view is rounded up to whole pages.
@@ -86,8 +88,9 @@ bool RecordBlockReader::Open() {
         Trace("End [Already Opened]");
         return true;
     }
-    // Preparing the folder is the slower half of a read, and needs no lock.
+    // The calls to the file system are nearly all of a read, and all hosts would wait for them.
     const std::string path = PathIfFolderExists(segment_.GetName());
+    auto complete = MapIfComplete(path);
     Trace("Before shared memory lock");
     lock_ = segment_.Lock();
     Trace("After shared memory lock");
@@ -95,7 +98,7 @@ bool RecordBlockReader::Open() {
 
     try {
         Trace(kSteps[openMode_][0]);
-        mapping_ = Map(path);
+        mapping_ = complete ? std::move(complete) : Map(path);
         Trace(kSteps[openMode_][1]);
     } catch (...) {
         constexpr char kFailure[] = "Exception in SharedMemoryReader::Open";
@@ -149,8 +152,20 @@ std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::Map(const std::st
     return nullptr;
 }
 
+// Needs no lock. Null for a segment that whoever holds the lock may be creating or growing.
+std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapIfComplete(const std::string& path) {
+    try {
+        auto mapping = OpenFile(path);
+        if (!mapping || mapping->size < segment_.GetRequiredSize()) return nullptr;
+        mapping->MapWhole();
+        return mapping;
+    } catch (const std::exception&) {
+        return nullptr;  // The look under the lock reports it.
+    }
+}
+
 // Null when there is no such segment.
-std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapExisting(const std::string& path) {
+std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::OpenFile(const std::string& path) const {
     const ipc::mode_t access = openMode_ == OpenOrCreateReadOnly ? ipc::read_only : ipc::read_write;
     auto mapping = std::make_unique<Mapping>();
     try {
@@ -164,7 +179,12 @@ std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapExisting(const
         throw ipc::interprocess_exception(ipc::system_error_code());
     }
     mapping->size = size.QuadPart;
+    return mapping;
+}
 
+std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapExisting(const std::string& path) {
+    auto mapping = OpenFile(path);
+    if (!mapping) return nullptr;
     const std::uint64_t required = segment_.GetRequiredSize();
     if (openMode_ == OpenOrCreateReadWrite && mapping->size < required) {
         segment_.Log(Log::Info,
@@ -174,7 +194,7 @@ std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapExisting(const
         Create();
         mapping->size = required;
     }
-    mapping->region = ipc::mapped_region(mapping->file, access, 0, mapping->size);
+    mapping->MapWhole();
     return mapping;
 }
 

@@ -63,6 +63,8 @@ private:
     struct Mapping;
 
     std::unique_ptr<Mapping> Map(const std::string& path);
+    std::unique_ptr<Mapping> MapIfComplete(const std::string& path);
+    std::unique_ptr<Mapping> OpenFile(const std::string& path) const;
     std::unique_ptr<Mapping> MapExisting(const std::string& path);
     void Create();
     void Trace(const char* step) const;

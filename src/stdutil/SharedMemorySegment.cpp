@@ -13,16 +13,17 @@ SharedMemorySegment::SharedMemorySegment(std::string name, std::uint64_t require
       lock_(GetLockName(), NamedLock::Access::Unrestricted) {}
 
 HeldLock SharedMemorySegment::Lock() {
-    if (HeldLock held = TryLockUntil(UtcTimeAfter(abandonedAfter_))) return held;
+    HeldLock held = TryLockUntil(UtcTimeAfter(abandonedAfter_));
+    if (held) return held;
 
     PrintLine("Failed to lock inter-process mutex " + GetLockName() +
               " in 10 secs. Removing the mutex to unlock it.");
-    if (!RemoveLock()) {
+    if (!held.RemoveAbandoned()) {
         PrintLine("Failed to remove inter-process mutex");
         return {};
     }
     PrintLine("Removed inter-process mutex. Trying to lock again.");
-    HeldLock held = TryLockUntil(UtcTimeAfter(abandonedAfter_));
+    held = TryLockUntil(UtcTimeAfter(abandonedAfter_));
     PrintLine(held ? "Locked inter-process mutex successfully"
                    : "Failed second time to lock inter-process mutex in 10 secs");
     return held;

@@ -24,7 +24,6 @@ public:
     /// Takes the lock, replacing an abandoned one once. The result releases it.
     HeldLock Lock();
     HeldLock TryLockUntil(UtcTime deadline);
-    bool RemoveLock() { return lock_.Remove(); }
 
     template <class... Arguments>
     void Log(Log::LogLevel level, const char* format, const Arguments&... arguments) const {

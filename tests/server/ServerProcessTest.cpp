@@ -7,6 +7,7 @@
 #include "support/Bytes.h"
 #include "support/RecordingLogger.h"
 #include "support/ServerFixture.h"
+#include "support/Unix.h"
 
 namespace Testing {
 namespace {
@@ -77,6 +78,28 @@ TEST_F(ServerProcess, AnAbandonedLaunchLockFailsOneStart) {
     EXPECT_FALSE(SSOServerProcess::Start({}, 0, pid, {.launchLock = 50ms}));
     EXPECT_EQ(pid, 0u);
     EXPECT_TRUE(SSOServerProcess::Start({}, 0, pid, {.launchLock = 50ms}));
+}
+
+TEST_F(ServerProcess, ACallerWhoseTimeIsUpLeavesTheSuccessorOfAnAbandonedLaunchLockAlone) {
+    const std::string held = "\2\0\0\0\0\0\0\0\1\0\0\0"s;
+    // The caller finishes setting this file up, which shows that its wait has begun.
+    WriteFile(launchLock, '\0' + held.substr(1));
+    auto caller = std::async(std::launch::async, [&] { return SSOServerProcess::Start({}, 0, pid); });
+    ASSERT_TRUE(Eventually([&] { return ReadFile(launchLock) == held; }));
+    // Both in one step, or the caller could make a successor of its own.
+    WriteFile(ScratchFolder() / "successor", held);
+    RunUnix("mv " + UnixName(ScratchFolder() / "successor") + " " + UnixName(launchLock));
+    EXPECT_FALSE(caller.get());
+    EXPECT_EQ(ReadFile(launchLock), held);
+}
+
+TEST_F(ServerProcess, OnlyAServerThatIsReadyIsGivenWithoutTheLaunchLock) {
+    const StandIn server = StartServer();
+    WriteFile(launchLock, "\2\0\0\0\0\0\0\0\1\0\0\0"s);
+    EXPECT_TRUE(SSOServerProcess::Start({}, 0, pid, {.launchLock = 50ms}));
+    EXPECT_EQ(pid, server.Pid());
+    server.Command(Parse("{'StandIn': 'SetState', 'State': 1}"));
+    EXPECT_FALSE(SSOServerProcess::Start({}, 0, pid, {.launchLock = 50ms}));
 }
 
 TEST_F(ServerProcess, TheConsoleHandlerIsRegisteredOnceAndFreesTheLaunchLock) {

@@ -1,5 +1,11 @@
+#include <barrier>
+#include <future>
+
+#include "stdutil/Handles.h"
+#include "stdutil/SharedDirectory.h"
 #include "stdutil/SharedMemoryReader.h"
 #include "support/Bytes.h"
+#include "support/RecordingLogger.h"
 #include "support/Sandbox.h"
 
 namespace Testing {
@@ -60,6 +66,38 @@ TEST_F(SharedMemory, ASlowHolderReleasesItsOwnLockAndNotTheReplacement) {
     EXPECT_EQ(ReadFile(lockFile), kHeldLock);
 }
 
+TEST_F(SharedMemory, OfWaitersThatGiveUpTogetherOnlyOneGetsTheReplacement) {
+    constexpr int kWaiters = 8;
+    std::barrier together(kWaiters);
+    for (int round = 0; round < 30; ++round) {
+        WriteFile(lockFile, kHeldLock);
+        std::vector<std::future<HeldLock>> waiters;
+        for (int i = 0; i < kWaiters; ++i) {
+            waiters.push_back(std::async(std::launch::async, [&] {
+                NamedLock lock("segment.lock", NamedLock::Access::Unrestricted);
+                const HeldLock inVain = lock.TryLockUntil(UtcTimeAfter(0ms));
+                together.arrive_and_wait();
+                EXPECT_TRUE(inVain.RemoveAbandoned());
+                return lock.TryLockUntil(UtcTimeAfter(0ms));
+            }));
+        }
+        std::vector<HeldLock> outcomes;
+        for (auto& waiter : waiters) outcomes.push_back(waiter.get());
+        ASSERT_EQ(std::ranges::count_if(outcomes, [](const HeldLock& held) { return bool{held}; }), 1);
+    }
+    // Each was still mapped when it was removed.
+    EXPECT_THAT(std::vector<fs::path>(fs::directory_iterator(InterprocessFolder()), {}),
+                testing::ElementsAre(lockFile));
+}
+
+TEST_F(SharedMemory, ADeadlineThatHasPassedLeavesOneAttemptOnTheFileThatHasTheName) {
+    segment.Lock().Unlock();
+    ASSERT_TRUE(RemoveSharedObject("segment.lock"));
+    const HeldLock held = segment.TryLockUntil(UtcTimeAfter(-1s));
+    EXPECT_TRUE(held);
+    EXPECT_EQ(ReadFile(lockFile), kHeldLock);
+}
+
 TEST_F(SharedMemory, AProcessThatEndsFreesTheLocksThatItHoldsAndNoOthers) {
     for (int i = 0; i < 20; ++i) segment.Lock().Unlock();
     HeldLock held = segment.Lock();
@@ -101,6 +139,23 @@ TEST_F(SharedMemory, RecordsArePaddedAndTerminatedAndReadUnderTheLock) {
     EXPECT_EQ(ReadFile(lockFile), kHeldLock);
     reader.Close();
     EXPECT_EQ(ReadFile(lockFile), kFreeLock);
+}
+
+TEST_F(SharedMemory, ASegmentIsOpenedBeforeTheLockUnlessItIsStillBeingMade) {
+    const auto logger = std::make_shared<RecordingLogger>();
+    SharedMemorySegment watched("segment", 4096, logger);
+    for (const std::optional<size_t> size : {std::optional<size_t>(), {0}, {8}}) {
+        if (size) WriteFile(file, Padded("", *size));
+        logger->On("Before shared memory lock", [&] { WriteFile(file, RecordBlock({"abc"}, 4096)); });
+        EXPECT_EQ(Reader(watched).ReadAll(items, status), 1);
+    }
+
+    logger->On("Before shared memory lock", [&] {
+        const UniqueHandle alone{
+            NullIfInvalid(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr))};
+        EXPECT_FALSE(alone);
+    });
+    EXPECT_EQ(Reader(watched).ReadAll(items, status), 1);
 }
 
 TEST_F(SharedMemory, DamagedBlocksGiveNoRecords) {

@@ -13,7 +13,8 @@ namespace {
 
 // Adds to a number in a file, which loses counts unless the lock excludes every other counter.
 int Count(const std::filesystem::path& file, int turns, bool removeLock) {
-    NamedLock lock("counter", NamedLock::Access::Unrestricted);
+    NamedLock lock("counter", NamedLock::Access::Unrestricted,
+                   removeLock ? NamedLock::Removal::ByEachHolder : NamedLock::Removal::WhenAbandoned);
     while (turns-- > 0) {
         HeldLock held = lock.TryLockUntil(UtcTimeAfter(std::chrono::seconds(60)));
         if (!held) return 1;

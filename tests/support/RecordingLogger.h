@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include <Tessaran/ILogger.h>
 
@@ -23,9 +25,20 @@ public:
 
     bool Has(const std::string& part) const { return Text().find(part) != std::string::npos; }
 
-    void Log(const wchar_t* message, Level level) override {
+    /// Has the first thread that logs `part` from now on run `action`, at that very point of its work.
+    void On(std::string part, std::function<void()> action) {
         const std::lock_guard lock(mutex_);
-        text_ += std::to_string(level) + " " + Tessaran::StdUtil::WideToUtf8(message) + "\n";
+        cue_ = std::move(part);
+        action_ = std::move(action);
+    }
+
+    void Log(const wchar_t* message, Level level) override {
+        const std::string line = std::to_string(level) + " " + Tessaran::StdUtil::WideToUtf8(message) + "\n";
+        std::unique_lock lock(mutex_);
+        text_ += line;
+        const auto action = line.find(cue_) != line.npos ? std::exchange(action_, nullptr) : nullptr;
+        lock.unlock();
+        if (action) action();
     }
     bool IsEnabled(Level level) override { return level <= mostDetailed_; }
 
@@ -43,6 +56,8 @@ private:
     const Level mostDetailed_;
     mutable std::mutex mutex_;
     std::string text_;
+    std::string cue_;
+    std::function<void()> action_;
 };
 
 }  // namespace Testing

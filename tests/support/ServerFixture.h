@@ -25,6 +25,14 @@ struct ServerFixture : testing::Test {
         }
         return StandIn(pid);
     }
+
+    /// A second server under the same names, which the library would never start by itself.
+    static StandIn StartRival() {
+        Tessaran::SSO::SetProcessName("rival");
+        const StandIn rival = StartServer({"--process_name", "proc"});
+        Tessaran::SSO::SetProcessName("proc");
+        return rival;
+    }
 };
 
 }  // namespace Testing
