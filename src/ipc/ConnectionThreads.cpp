@@ -44,8 +44,8 @@ void TcpClientConnection::RequestWorkerThread() {
     while (!stopping_.IsSet()) {
         std::shared_ptr<IpcRequest> request;
         if (requestQueue_->WaitAndPop(request, kQueueWaitMs, [&] { idle_ = false; })) {
-            const bool result =
-                Shielded([&] { return EnsureSocket(endpoint_->options.connectWait) && Exchange(*request); });
+            const bool result = Shielded(
+                [&] { return EnsureSocket(*request, endpoint_->options.connectWait) && Exchange(*request); });
             // Before the sender wakes, so that its next request finds this connection free.
             idle_ = true;
             request->Complete(result);
@@ -78,7 +78,8 @@ void TcpClientConnection::EventPollerThread() {
 
 void TcpClientConnection::PollOnce() {
     IpcRequest poll(EventPoll, {}, 0);
-    if (!EnsureSocket(kNoLimit) || !Exchange(poll) || stopping_.IsSet() || (poll.replyFlag & NoEvent)) return;
+    if (!EnsureSocket(poll, kNoLimit) || !Exchange(poll) || stopping_.IsSet() || (poll.replyFlag & NoEvent))
+        return;
     eventQueue_->Push(std::make_shared<IpcEvent>(IpcEvent{std::move(poll.reply)}));
     if (eventCallback_) eventCallback_();
 }

@@ -1,6 +1,4 @@
 // How a connection writes a frame and reads the reply.
-#include <boost/asio/write.hpp>
-
 #include "ipc/TcpClientConnection.h"
 #include "stdutil/Encodings.h"
 #include "stdutil/JsonText.h"
@@ -16,6 +14,12 @@ constexpr size_t kReadChunkSize = 4096;
 
 std::string TruncateForLog(const std::string& text) {
     return text.size() > 1015 ? text.substr(0, 1000) + "... <truncated>" : text;
+}
+
+// Throws any other error.
+bool WouldBlock(const boost::system::error_code& error) {
+    if (error && error != asio::error::would_block) throw boost::system::system_error(error);
+    return error.failed();
 }
 
 // What a read meets when either side has simply gone.
@@ -47,7 +51,7 @@ bool TcpClientConnection::Exchange(IpcRequest& request) {
     return false;
 }
 
-bool TcpClientConnection::WriteWithRetry(const IpcRequest& request) {
+bool TcpClientConnection::WriteWithRetry(IpcRequest& request) {
     const auto mayWrite = [&] {
         return !stopping_.IsSet() && (request.serverPid == 0 || request.serverPid == serverPid_);
     };
@@ -66,38 +70,50 @@ bool TcpClientConnection::WriteWithRetry(const IpcRequest& request) {
     return true;
 }
 
-bool TcpClientConnection::WriteFrame(const IpcRequest& request) {
+bool TcpClientConnection::WriteFrame(IpcRequest& request) {
     const HeaderBytes header =
         EncodeHeader(request.flag, request.message.size(), endpoint_->options.useHeader64);
     LogFrame("Writing %1% to socket (%2% bytes, sig: %3%)", eventQueue_ ? "event poll" : "message", header,
              request.message);
 
-    boost::system::error_code error;
-    asio::write(socket_, asio::buffer(header), error);
-    if (!error) asio::write(socket_, asio::buffer(request.message), error);
-    if (!error) return true;
-    Log(LogLevel::Warn, "Failed to write to socket at port %1%. Error: %2%: %3%", port_.load(), error.value(),
-        error.message());
-    CloseSocket();
-    return false;
+    request.mayBeAnswered = true;
+    try {
+        WriteExactly(asio::buffer(header));
+        WriteExactly(asio::buffer(request.message));
+        return true;
+    } catch (const boost::system::system_error& failure) {
+        request.mayBeAnswered = false;
+        Log(LogLevel::Warn, "Failed to write to socket at port %1%. Error: %2%: %3%", port_.load(),
+            failure.code().value(), failure.code().message());
+        CloseSocket();
+        return false;
+    }
+}
+
+void TcpClientConnection::WriteExactly(asio::const_buffer bytes) {
+    for (boost::system::error_code error; bytes.size() > 0;) {
+        bytes += socket_.write_some(bytes, error);
+        if (WouldBlock(error)) AwaitSocket(Readiness::ToWrite);
+    }
 }
 
 bool TcpClientConnection::ReadFrame(IpcRequest& request) {
     Log(LogLevel::Debug, "Reading from socket");
     try {
         HeaderBytes header{};
-        ReadExactly(header.data(), header.size());
+        ReadExactly(asio::buffer(header));
         const HeaderFields fields = DecodeHeader(header, endpoint_->options.useHeader64);
         if (fields.messageSize > kMaxReplySize) throw boost::system::system_error(asio::error::message_size);
         request.replyFlag = fields.flag;
         request.reply.resize(fields.messageSize);
         if (request.reply.empty()) return true;
 
-        ReadExactly(request.reply.data(), request.reply.size());
+        ReadExactly(asio::buffer(request.reply));
         LogFrame("Read %1% from socket (%2% bytes, sig: %3%)", eventQueue_ ? "event" : "response", header,
                  request.reply);
         return true;
     } catch (const boost::system::system_error& failure) {
+        request.mayBeAnswered = false;
         const boost::system::error_code error = failure.code();
         Log(IsEndOfConnection(error) ? LogLevel::Info : LogLevel::Warn,
             "Failed to read from socket at port %1%. Error: %2%: %3%", port_.load(), error.value(),
@@ -107,11 +123,11 @@ bool TcpClientConnection::ReadFrame(IpcRequest& request) {
     }
 }
 
-void TcpClientConnection::ReadExactly(char* buffer, size_t size) {
-    for (size_t received = 0; received < size;) {
+void TcpClientConnection::ReadExactly(asio::mutable_buffer bytes) {
+    for (boost::system::error_code error; bytes.size() > 0;) {
         if (stopping_.IsSet()) throw boost::system::system_error(asio::error::operation_aborted);
-        received +=
-            socket_.read_some(asio::buffer(buffer + received, std::min(size - received, kReadChunkSize)));
+        bytes += socket_.read_some(asio::buffer(bytes, kReadChunkSize), error);
+        if (WouldBlock(error)) AwaitSocket(Readiness::ToRead);
     }
 }
 

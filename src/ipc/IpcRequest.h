@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -8,10 +9,14 @@
 #include <boost/thread/mutex.hpp>
 
 #include "ipc/IpcMessageHeader.h"
+#include "stdutil/Processes.h"
 #include "stdutil/StdSafeQueue.h"
 #include "stdutil/Waiting.h"
 
 namespace Tessaran::Ipc {
+
+/// How often those who wait for a server look whether it is still there.
+inline constexpr StdUtil::Milliseconds kServerWatchInterval{100};
 
 /// One request in flight, shared by its sender and the connection that handles it.
 class IpcRequest {
@@ -34,10 +39,17 @@ public:
         return result_;
     }
 
+    /// Whether it is bound to a server whose process has ended.
+    bool HasLostItsServer() const { return serverPid != 0 && !StdUtil::IsProcessRunning(serverPid, L""); }
+
     const IpcMessageFlag flag;
     const std::vector<char> message;
     /// The only server that may get it, since it carries that server's session; 0 for any.
     const std::uint64_t serverPid;
+
+    /// Set from the write on, unless that or the read fails. Only the connection can then tell whether a
+    /// server that has ended had answered.
+    std::atomic<bool> mayBeAnswered = false;
 
     // The connection's until `Complete`, then the sender's.
     std::uint64_t replyFlag = 0;

@@ -10,19 +10,36 @@ using namespace StdUtil;
 using Log::LogLevel;
 using Log::Shielded;
 
+namespace {
+
+// The result; nothing when the time has run out. The request may be queued behind dialogs, or its worker
+// stuck on a lock that the server took to its grave, so the sender watches the server itself.
+std::optional<bool> AwaitResult(IpcRequest& request, Milliseconds timeout) {
+    const Stopwatch watch;
+    do {
+        const Milliseconds slice = std::min(timeout - watch.Elapsed(), kServerWatchInterval);
+        if (const auto result = request.WaitForResponse(slice)) return result;
+        if (request.HasLostItsServer() && !request.mayBeAnswered) return false;
+    } while (watch.Elapsed() < timeout);
+    return std::nullopt;
+}
+
+}  // namespace
+
 // Lock order: the queue's lock, then the list's.
 struct TcpClientImp {
     static constexpr size_t kMaxConnections = 5;
 
-    // False once the client is stopped.
+    // False once the client is stopped, and when no worker is there to send it.
     bool Enqueue(const std::shared_ptr<IpcRequest>& request) {
         {
             const auto lock = requestQueue->Lock();
             if (stopped) return false;
-            requestQueue->Push(request);
             // Each waiting request needs an idle connection of its own, or it may sit behind a dialog.
             const auto idle = std::ranges::count_if(connections->Copy(), &TcpClientConnection::IsIdle);
-            if (requestQueue->Size() > static_cast<size_t>(idle)) Shielded([&] { AddConnection(); });
+            if (requestQueue->Size() >= static_cast<size_t>(idle)) Shielded([&] { AddConnection(); });
+            if (connections->Size() == 0) return false;
+            requestQueue->Push(request);
         }
         requestQueue->Notify();
         return true;
@@ -83,7 +100,7 @@ SendResult TcpClient::Send(const std::string& message, std::string& response, st
         std::make_shared<IpcRequest>(Request, std::vector(message.begin(), message.end()), serverPid);
     if (!imp_->Enqueue(request)) return SendResult::Failed;
 
-    const std::optional<bool> result = request->WaitForResponse(Milliseconds(timeoutMs));
+    const std::optional<bool> result = AwaitResult(*request, Milliseconds(timeoutMs));
     if (!result) {
         imp_->Log(LogLevel::Warn, "Timed out while waiting to send message or receive response");
         return SendResult::TimedOut;

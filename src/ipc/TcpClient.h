@@ -27,7 +27,7 @@ public:
     void SetServerPid(std::uint64_t serverPid);
 
     /// Blocks until the reply has come. A request that timed out is still delivered. With a
-    /// `serverPid`, it fails rather than go to a successor of that server.
+    /// `serverPid`, it fails when that server ends without having answered, and never goes to a successor.
     SendResult Send(const std::string& message, std::string& response, std::int64_t timeoutMs,
                     std::uint64_t serverPid = 0);
 

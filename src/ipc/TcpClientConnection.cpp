@@ -17,6 +17,10 @@ bool HasRunOut(const Stopwatch& watch, Milliseconds timeout) {
     return timeout > Milliseconds(0) && watch.Elapsed() >= timeout;
 }
 
+[[noreturn]] void ThrowSocketError(int code) {
+    throw boost::system::system_error(code, boost::system::system_category());
+}
+
 std::string GetIpcSharedDirPath() {
     std::string folder;
     CreateSharedDirectory(folder);
@@ -33,18 +37,14 @@ bool TcpClientConnection::HasFormerServer() const {
     return wanted != 0 && wanted != serverPid_;
 }
 
-void TcpClientConnection::LeaveFormerServer() {
-    if (HasFormerServer()) Interrupt();
-}
-
-bool TcpClientConnection::EnsureSocket(Milliseconds timeout) {
+bool TcpClientConnection::EnsureSocket(const IpcRequest& request, Milliseconds timeout) {
     if (connected_) {
         // A replaced server may still answer, and bytes that nobody asked for would pass for the
         // next reply.
         boost::system::error_code ignored;
         if (HasFormerServer() || socket_.available(ignored) > 0) Disconnect();
     }
-    return connected_ || ConnectWithWait(timeout);
+    return connected_ || ConnectWithWait(request, timeout);
 }
 
 std::optional<std::uint32_t> TcpClientConnection::LookupServerPort() {
@@ -87,7 +87,7 @@ bool TcpClientConnection::Connect() {
         }
         // A frame goes out in two sends, and the second would wait 40 ms for the first one's ACK.
         socket_.set_option(tcp::no_delay(true));
-        socket_.connect(*addresses.begin());
+        ConnectSocket(*addresses.begin());
         connected_ = true;
         port_ = *port;
         Log(LogLevel::Info, "Connected to server at port %1%", service);
@@ -104,23 +104,63 @@ bool TcpClientConnection::Connect() {
     return false;
 }
 
-bool TcpClientConnection::ConnectWithWait(Milliseconds timeout) {
-    const Stopwatch watch;
-    while (!Connect()) {
-        if (!WaitForServerInfo(timeout) || HasRunOut(watch, timeout) || !stopping_.Pause(kRetryPause)) {
-            return false;
-        }
+// Asio's own `connect` waits without limit, even on a socket that does not block.
+void TcpClientConnection::ConnectSocket(const tcp::endpoint& address) {
+    socket_.non_blocking(true);
+    if (connect(socket_.native_handle(), address.data(), static_cast<int>(address.size())) == 0) return;
+    int error = WSAGetLastError();
+    if (error == WSAEWOULDBLOCK) {
+        AwaitSocket(Readiness::ToWrite);
+        int size = sizeof error;
+        getsockopt(socket_.native_handle(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size);
     }
-    return true;
+    if (error != 0) ThrowSocketError(error);
 }
 
-bool TcpClientConnection::WaitForServerInfo(Milliseconds timeout) {
+// Returns when the socket is ready or has failed, and throws when there is no point in waiting on.
+void TcpClientConnection::AwaitSocket(Readiness wanted) {
+    const auto isReadyWithin = [&](Milliseconds time) {
+        fd_set ready{1, {socket_.native_handle()}};
+        fd_set failed = ready;
+        timeval limit{0, static_cast<long>(std::chrono::microseconds(time).count())};
+        const int count = wanted == Readiness::ToRead ? select(0, &ready, nullptr, nullptr, &limit)
+                                                      : select(0, nullptr, &ready, &failed, &limit);
+        if (stopping_.IsSet()) return false;
+        if (count == SOCKET_ERROR) ThrowSocketError(WSAGetLastError());
+        return count > 0;
+    };
+    while (!stopping_.IsSet()) {
+        if (isReadyWithin(Tessaran::Ipc::kServerWatchInterval)) return;
+        // A server that was replaced may still answer a request, but its events are no longer ours.
+        if (eventQueue_ && HasFormerServer()) break;
+        // The end of a process does not always show on its sockets. Its last reply may have just come.
+        if (!IsProcessRunning(serverPid_, L"")) {
+            if (isReadyWithin(Milliseconds(0))) return;
+            break;
+        }
+    }
+    ThrowSocketError(boost::asio::error::operation_aborted);
+}
+
+bool TcpClientConnection::ConnectWithWait(const IpcRequest& request, Milliseconds timeout) {
+    if (Connect()) return true;
+    const Stopwatch watch;
+    while (!request.HasLostItsServer() && WaitForServerInfo(request, timeout) &&
+           stopping_.Pause(kRetryPause)) {
+        if (Connect()) return true;
+        if (HasRunOut(watch, timeout)) break;
+    }
+    return false;
+}
+
+bool TcpClientConnection::WaitForServerInfo(const IpcRequest& request, Milliseconds timeout) {
     if (stopping_.IsSet()) return false;
     if (endpoint_->IsAnnounced()) return true;
 
     Log(LogLevel::Info, "Server info not found in shared memory. Waiting.");
     const Stopwatch watch;
-    while (stopping_.Pause(timeout > Milliseconds(0) ? kRetryPause : kUnlimitedWaitPause)) {
+    while (stopping_.Pause(timeout > Milliseconds(0) ? kRetryPause : kUnlimitedWaitPause) &&
+           !request.HasLostItsServer()) {
         if (endpoint_->IsAnnounced()) {
             Log(LogLevel::Info, "Server info found in shared memory");
             return true;

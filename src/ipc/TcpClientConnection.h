@@ -16,6 +16,7 @@
 
 /// One TCP connection to the server, with the thread that drives it: a request worker or the event
 /// poller. Only that thread opens, uses and closes the socket; `Stop` merely cancels what it waits for.
+/// The socket never blocks: the thread waits for it in slices, and so notices when its server has gone.
 class TcpClientConnection : public std::enable_shared_from_this<TcpClientConnection> {
 public:
     using List = Tessaran::StdUtil::StdSafeVector<std::shared_ptr<TcpClientConnection>>;
@@ -32,9 +33,6 @@ public:
     /// Whether the worker will take the next request. Reliable under the request queue's lock.
     bool IsIdle() const { return idle_; }
 
-    /// Breaks off an exchange with a server other than the endpoint's, which may never answer.
-    void LeaveFormerServer();
-
     /// From now on, nothing is connected or sent. Does not wait.
     void RequestStop() { stopping_.Set(); }
 
@@ -46,6 +44,8 @@ private:
     using LogLevel = Tessaran::Log::LogLevel;
     using Milliseconds = Tessaran::StdUtil::Milliseconds;
 
+    enum class Readiness { ToRead, ToWrite };
+
     // In ConnectionThreads.cpp.
     void StartThread(void (TcpClientConnection::*body)());
     void RequestWorkerThread();
@@ -56,10 +56,12 @@ private:
 
     // In TcpClientConnection.cpp. A time-out of 0 is no limit.
     bool HasFormerServer() const;
-    bool EnsureSocket(Milliseconds timeout);
+    bool EnsureSocket(const IpcRequest& request, Milliseconds timeout);
     bool Connect();
-    bool ConnectWithWait(Milliseconds timeout);
-    bool WaitForServerInfo(Milliseconds timeout);
+    void ConnectSocket(const boost::asio::ip::tcp::endpoint& address);
+    void AwaitSocket(Readiness wanted);
+    bool ConnectWithWait(const IpcRequest& request, Milliseconds timeout);
+    bool WaitForServerInfo(const IpcRequest& request, Milliseconds timeout);
     std::optional<std::uint32_t> LookupServerPort();
     void Disconnect();
     void CloseSocket();
@@ -68,10 +70,11 @@ private:
 
     // In FrameExchange.cpp.
     bool Exchange(IpcRequest& request);
-    bool WriteWithRetry(const IpcRequest& request);
-    bool WriteFrame(const IpcRequest& request);
+    bool WriteWithRetry(IpcRequest& request);
+    bool WriteFrame(IpcRequest& request);
+    void WriteExactly(boost::asio::const_buffer bytes);
     bool ReadFrame(IpcRequest& request);
-    void ReadExactly(char* buffer, size_t size);
+    void ReadExactly(boost::asio::mutable_buffer bytes);
     void LogFrame(const char* format, const char* kind, const Tessaran::Ipc::HeaderBytes& header,
                   const std::vector<char>& payload) const;
 

@@ -19,8 +19,6 @@ TcpEventClient::~TcpEventClient() {
 
 void TcpEventClient::SetServerPid(std::uint64_t serverPid) {
     endpoint_->pidFilter = serverPid;
-    const std::lock_guard lock(mutex_);
-    if (connection_) connection_->LeaveFormerServer();
 }
 
 bool TcpEventClient::Start() {

@@ -44,14 +44,22 @@ struct Transport : ServerFixture {
         return numbers.size();
     }
 
-    // A second server under the same names, which the library would never start by itself.
-    StandIn StartRival() const {
-        Tessaran::SSO::SetProcessName("rival");
-        return StandIn([] {
-            std::uint64_t pid = 0;
-            Tessaran::SSO::SSOServerProcess::Start({"--process_name", "proc"}, 40'000, pid);
-            return pid;
-        }());
+    // Puts a bare listener in the server's place, announced as that of the process `pid`. Once two
+    // connections wait to be accepted, further connects hang.
+    SOCKET ListenAs(DWORD pid) const {
+        const SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int size = sizeof address;
+        EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), size) + listen(listener, 1) +
+                      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size),
+                  0);
+        server.Crash();
+        DeleteFileW((InterprocessFolder() / "TsSSOIpcServers-v2").c_str());
+        WriteFile(InterprocessFolder() / "TsSSOIpcServers-v2",
+                  RecordBlock({EndpointRecord("srv", ntohs(address.sin_port), pid)}));
+        return listener;
     }
 
     const StandIn server = StartServer();
@@ -159,6 +167,19 @@ TEST_F(Transport, AnAbsentServerFailsARequestAfterTheConnectWait) {
     EXPECT_TRUE(logger->Has("Timed out while waiting for server info in shared memory"));
 }
 
+TEST_F(Transport, AServerThatTheLastLookFindsIsStillTried) {
+    server.Crash();
+    client.emplace(0, logger, TransportOptions{.connectWait = 1ms});
+    logger->On("Waiting.", [] { StartServer(); });
+    EXPECT_EQ(Send(), SendResult::Answered);
+}
+
+TEST_F(Transport, ARequestThatCanGetNoWorkerHasFailedAndNotTimedOut) {
+    Tessaran::SSO::SetServerName("");
+    client.emplace(0, logger);
+    EXPECT_EQ(Send(1000), SendResult::Failed);
+}
+
 TEST_F(Transport, ARequestFollowsARestartedServerUnlessItIsBoundToTheOldOne) {
     server.Hold(kPing, 2);
     auto free = SendLater();
@@ -200,33 +221,81 @@ TEST_F(Transport, StopReturnsWhereverTheThreadIs) {
 }
 
 TEST_F(Transport, StopEndsAConnectThatBlocks) {
-    // A listener that accepts nobody; once its backlog is full, further connects hang.
-    const SOCKET listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int size = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), size) + listen(listener, 1) +
-                  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size),
-              0);
-    server.Crash();
-    DeleteFileW((InterprocessFolder() / "TsSSOIpcServers-v2").c_str());
-    WriteFile(InterprocessFolder() / "TsSSOIpcServers-v2",
-              RecordBlock({EndpointRecord("srv", ntohs(address.sin_port), GetCurrentProcessId())}));
-
+    ListenAs(GetCurrentProcessId());
     for (int i = 0; i < 5; ++i) EXPECT_EQ(Send(200), SendResult::TimedOut);
     client.reset();
     EXPECT_THAT(logger->Text(), HasSubstr("Failed to connect to server at port "));
 }
 
+TEST_F(Transport, RequestsAndTheirWorkersDoNotOutliveAServerWhoseSocketsStaySilent) {
+    const Process owner(BinFolder() / "test_child.exe", L"sleep");
+    ListenAs(owner.Pid());
+    client.emplace(owner.Pid(), logger, TransportOptions{.connectWait = 600s});
+    // One is left reading and one writing; their senders have gone, so nobody else watches for them.
+    std::string response;
+    for (const auto& [message, line] :
+         {std::pair{""s, "Reading from socket"}, {std::string(16 << 20, 'x'), "(16777272 bytes"}}) {
+        EXPECT_EQ(client->Send(message, response, 0, owner.Pid()), SendResult::TimedOut);
+        ASSERT_TRUE(Eventually([&] { return logger->Has(line); }));
+    }
+    // Three are left connecting, and the others in the queue.
+    std::vector<std::future<SendResult>> senders;
+    for (int i = 0; i < 5; ++i) senders.push_back(SendLater(owner.Pid()));
+    EXPECT_EQ(Send(1000, owner.Pid()), SendResult::TimedOut);
+    EXPECT_THAT(logger->Text(), Not(HasSubstr("Failed")));
+
+    owner.Kill();
+    for (auto& sender : senders) EXPECT_EQ(sender.get(), SendResult::Failed);
+    EXPECT_TRUE(Eventually([&] { return !client->IsBusy(); }));
+}
+
+TEST_F(Transport, ARequestFailsWithItsServerWhileItWaitsForAPortOrAWorker) {
+    client.emplace(0, logger, TransportOptions{.connectWait = 600s});
+    const Process unannounced(BinFolder() / "test_child.exe", L"sleep");
+    client->SetServerPid(unannounced.Pid());
+    logger->On("Waiting.", [&] { unannounced.Kill(); });
+    EXPECT_EQ(Send(kForever, unannounced.Pid()), SendResult::Failed);
+    EXPECT_TRUE(Eventually([&] { return !client->IsBusy(); }));
+
+    client->SetServerPid(server.Pid());
+    server.Hold(kPing, 5);
+    std::vector<std::future<SendResult>> dialogs;
+    for (int i = 0; i < 5; ++i) dialogs.push_back(SendLater(server.Pid()));
+    EXPECT_TRUE(server.Await(kPing, 5));
+    EXPECT_EQ(Send(20'000, unannounced.Pid()), SendResult::Failed);
+    server.Release();
+    for (auto& dialog : dialogs) EXPECT_EQ(dialog.get(), SendResult::Answered);
+}
+
+TEST_F(Transport, AReplyThatCameBeforeItsServerEndedIsDelivered) {
+    const Process owner(BinFolder() / "test_child.exe", L"sleep");
+    const SOCKET listener = ListenAs(owner.Pid());
+    logger->On("Reading from socket", [&] {
+        const std::string reply = Frame("last words");
+        send(accept(listener, nullptr, nullptr), reply.data(), static_cast<int>(reply.size()), 0);
+        owner.Kill();
+        Sleep(500);  // A worker that is slow, so that the sender notices the end first.
+    });
+    std::string response;
+    EXPECT_EQ(client->Send("", response, kForever, owner.Pid()), SendResult::Answered);
+    EXPECT_EQ(response, "last words");
+}
+
 TEST_F(Transport, ThePollerLeavesAReplacedServerThatNeverAnswers) {
-    server.Hold("(poll)");
-    TcpEventClient events({}, nullptr);
-    events.Start();
-    ASSERT_TRUE(server.Await("(poll)"));
     const StandIn successor = StartRival();
-    events.SetServerPid(successor.Pid());
-    EXPECT_TRUE(successor.Await("(poll)"));
+    server.Hold("(poll)");
+    successor.Hold("(poll)");
+    TcpEventClient events({}, logger);
+    events.SetServerPid(server.Pid());
+    // First just before its read begins, then in the middle of one.
+    logger->On("Reading from socket", [&] {
+        EXPECT_TRUE(server.Await("(poll)"));
+        events.SetServerPid(successor.Pid());
+    });
+    events.Start();
+    ASSERT_TRUE(successor.Await("(poll)"));
+    events.SetServerPid(server.Pid());
+    EXPECT_TRUE(server.Await("(poll)", 2));
 }
 
 TEST_F(Transport, EventsQueueInOrderAcrossARestartUntilStop) {
