@@ -65,7 +65,10 @@ AppModalStateWin::Handler AppModalStateWin::Claim(Handler handler) {
 void AppModalStateWin::Enter() {
     MSG message{};
     while (!IsExitRequested()) {
-        if (GetMessageW(&message, nullptr, 0, 0) == 0) {
+        // GetMessage would wait on after a sent message, whose handler may have taken our wake-up.
+        MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) continue;
+        if (message.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(message.wParam));  // For the host's own loop.
             return;
         }

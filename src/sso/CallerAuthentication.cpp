@@ -5,6 +5,7 @@
 #include "logging/SSOClientLogger.h"
 #include "stdutil/Guarded.h"
 #include "stdutil/HostBuffers.h"
+#include "stdutil/Processes.h"
 #include "stdutil/ScopeExit.h"
 #include "webservices/CryptorCalls.h"
 #include "webservices/DefaultCryptor.h"
@@ -62,6 +63,7 @@ bool AuthenticateCaller(AuthenticatorFunction authenticator, const char* operati
         LogError("Failed to authenticate caller in %1%. Authenticator function is null.", operationName);
         return false;
     }
+    if (IsProcessEnding()) return false;  // A stopped thread may hold the lock, and nothing will be sent.
     // An authenticator that pumps messages can be called back, and would wait for its own lock.
     thread_local bool authenticating = false;
     if (std::exchange(authenticating, true)) {

@@ -69,9 +69,14 @@ void SSOClientImp::ResendConfiguration() {
     if (wishes.restoreLogin) RestoreLogin(false);
 }
 
+// While the process ends, the watchdog could only wait for threads that are gone.
+bool SSOClientImp::DeliversEvents() const {
+    return !shutDown_ && !IsProcessEnding();
+}
+
 bool SSOClientImp::ProcessEvents() {
-    const auto link = CurrentLink().Get();
-    if (shutDown_ || !link) return false;
+    const auto link = DeliversEvents() ? CurrentLink().Get() : nullptr;
+    if (!link) return false;
     link->RunWatchdog();
 
     const auto eventClient = link->EventClient();
@@ -109,8 +114,8 @@ bool SSOClientImp::MatchesConsumerKey(const std::wstring& consumerKey) const {
     return false;
 }
 
-bool SSOClientImp::HasPendingEvents() {
-    const auto eventClient = CurrentEventClient();
+bool SSOClientImp::HasPendingEvents() const {
+    const auto eventClient = DeliversEvents() ? CurrentEventClient() : nullptr;
     return eventClient && eventClient->HasPendingEvents();
 }
 

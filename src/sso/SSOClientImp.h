@@ -45,7 +45,7 @@ public:
 
     bool ProcessEvents();
     void RaiseEvent(Tessaran::Ipc::SSOEventId id, const Json::Value& body, bool interProcess);
-    static bool HasPendingEvents();
+    bool HasPendingEvents() const;
     static void ClearPendingEvents();
 
     // requests/ConfigurationRequests.cpp
@@ -180,6 +180,7 @@ private:
     static bool SendSetUrlOverrides(Server server, const UrlOverrides& overrides);
     static bool SendEnableOAuth2(bool enable, const Tessaran::WebServices::OAuth2TokenSpec* spec);
 
+    bool DeliversEvents() const;
     bool MatchesConsumerKey(const std::wstring& consumerKey) const;
     bool ShowDialog(const char* name, Json::Value parameters, std::chrono::seconds timeout,
                     const char* activation);

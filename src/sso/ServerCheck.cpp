@@ -39,9 +39,10 @@ std::atomic<std::int64_t>& PingTestThreshold() {
 bool ServerLink::CheckServerProcess(Milliseconds requestTimeout) {
     LogInfo("Starting SSO server process check");
     if (checkRunning_) return SkipRunningCheck();
-    const ServerPid pid = SSOServerProcess::FindServer(Waits());
+    // The one that our pings go to. A search could name another server of the same name.
+    const std::uint64_t pid = State().currentPid;
     const auto client = RequestClient();
-    if (!pid || !client) {
+    if (!client || !SSOServerProcess::IsAlive(pid)) {
         LogInfo("Skipping SSO server process check since server process is not running or quitting");
         return false;
     }
@@ -69,13 +70,13 @@ bool ServerLink::CheckServerProcess(Milliseconds requestTimeout) {
     LogInfo(
         "SSO process %1% is running, but may not be responding. Its last response was %2% ago at %3%. "
         "Starting ping test.",
-        *pid, Span(silence), FormatUtcTime(lastResponse));
+        pid, Span(silence), FormatUtcTime(lastResponse));
     // Opened now: by the end of the pings, the id could be another program's.
-    const UniqueHandle process{OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(*pid))};
-    if (!AllPingsTimeOut()) return false;
+    const UniqueHandle process{OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid))};
+    if (!AllPingsTimeOut(pid)) return false;
 
-    LogError("Finished ping test: Failed. All pings timed out. SSO process %1% is not responding.", *pid);
-    const bool killed = Kill(*pid, process.get());
+    LogError("Finished ping test: Failed. All pings timed out. SSO process %1% is not responding.", pid);
+    const bool killed = Kill(pid, process.get());
     if (!SSOServerProcess::FindServer(Waits())) {
         const std::lock_guard again(mutex_);
         state_.serverLost = true;
@@ -83,7 +84,7 @@ bool ServerLink::CheckServerProcess(Milliseconds requestTimeout) {
     return killed;
 }
 
-bool ServerLink::AllPingsTimeOut() {
+bool ServerLink::AllPingsTimeOut(std::uint64_t pid) {
     int succeeded = 0;
     int failed = 0;
     int timeouts = 0;
@@ -101,6 +102,8 @@ bool ServerLink::AllPingsTimeOut() {
             ++failed;
             LogError("Ping %1% failed, but not timed out", n);
         }
+        // Once the link has moved on to another server, the pings say nothing about this one.
+        if (State().currentPid != pid) return false;
     }
     if (timeouts == 0) {
         LogInfo("Finished ping test: Succeeded");

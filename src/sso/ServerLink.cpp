@@ -5,6 +5,7 @@
 #include "logging/ExceptionBarrier.h"
 #include "logging/SSOClientLogger.h"
 #include "sso/ClientLogging.h"
+#include "stdutil/Processes.h"
 #include "webservices/DefaultCryptor.h"
 
 namespace Tessaran::SSO {
@@ -124,7 +125,7 @@ void ServerLink::CreateEventClient() {
 }
 
 void ServerLink::StartEventClient() {
-    if (const auto client = EventClient()) client->Start();
+    if (const auto client = EventClient(); client && !IsProcessEnding()) client->Start();
 }
 
 std::shared_ptr<Ipc::TcpEventClient> ServerLink::EventClient() const {
@@ -147,7 +148,7 @@ bool ServerLink::Close() {
     lock.unlock();
 
     const bool saidGoodbye = Shielded([&] {
-        if (!last.connected || SSOServerProcess::FindServer(Waits()) != last.currentPid) return false;
+        if (!last.connected || !SSOServerProcess::IsAlive(last.currentPid)) return false;
         Goodbye(requests, last.currentPid);
         return true;
     });

@@ -115,7 +115,7 @@ private:
 
     // In ServerCheck.cpp. `CheckServerProcess` is true when it has killed the server.
     bool CheckServerProcess(Milliseconds requestTimeout);
-    bool AllPingsTimeOut();
+    bool AllPingsTimeOut(std::uint64_t pid);
     bool Kill(std::uint64_t pid, void* process);
     bool ShouldReconnect(ServerPid found);
 

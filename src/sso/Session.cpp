@@ -36,7 +36,7 @@ std::shared_ptr<ServerLink> ServerLink::ConnectingOnThisThread() {
 }
 
 void ServerLink::StartServer() {
-    if (!HealthyServer()) FindOrStartServer(Milliseconds(0));
+    if (!IsProcessEnding() && !HealthyServer()) FindOrStartServer(Milliseconds(0));
 }
 
 ServerLink::ServerPid ServerLink::EnsureConnected() {
@@ -68,7 +68,7 @@ ServerLink::ServerPid ServerLink::EnsureConnected() {
     return outcome;
 }
 
-// One read of the registry, which spares nearly every request the launch lock.
+// One read of the registry, which is all that nearly every request needs.
 ServerLink::ServerPid ServerLink::HealthyServer() const {
     const SSOConnectionState state = State();
     if (!state.connected || !AppStateSharedMemory().ReportsRunning(state.currentPid)) return std::nullopt;

@@ -94,6 +94,24 @@ TEST_F(Dialogs, NeitherAFastReplyNorAQuitMessageSpoilsTheNextOne) {
     EXPECT_TRUE(ui->Login());
 }
 
+TEST_F(Dialogs, EndEvenWhenTheHandlerOfASentMessageTakesTheirWakeUp) {
+    pending = [&] {
+        server.Release();
+        for (MSG message; GetMessageW(&message, nullptr, 0, 0) && message.message != WM_USER;) continue;
+    };
+    server.Hold("Login");
+    std::promise<void> returned;
+    auto sender = Later([&] {
+        if (server.Await("Login")) SendMessageW(window, WM_APP, 0, reinterpret_cast<LPARAM>(&pending));
+        const bool inTime = returned.get_future().wait_for(40s) == std::future_status::ready;
+        PostMessageW(window, WM_NULL, 0, 0);
+        return inTime;
+    });
+    EXPECT_TRUE(ui->Login());
+    returned.set_value();
+    EXPECT_TRUE(sender.get());
+}
+
 TEST_F(Dialogs, AShutDownFromInsideEndsThem) {
     WhileOpen("Login", [&] {
         module->UninitializeUI();

@@ -122,12 +122,28 @@ TEST_F(ShutDown, EndsTheWaitForAServerThatNeverGetsReady) {
     EXPECT_THAT(LogText(), Not(HasSubstr("Timed out after")));
 }
 
+TEST_F(ShutDown, AClientThatWasKeptHasNoPendingEvents) {
+    module->UninitializeUI();
+    module->Initialize(false);
+    const auto kept = std::exchange(client, factory->GetSSOClient());
+    Arrive(Event("LoggedIn"));
+    EXPECT_FALSE(kept->HasPendingEvents() || kept->ProcessEvents());
+    EXPECT_TRUE(client->ProcessEvents());
+}
+
+TEST_F(Lifecycle, AHostThatIsEndingStartsNoServer) {
+    const Process host(BinFolder() / "test_host.exe",
+                       StandIn::Executable().wstring() + L" leave configured plug-in");
+    EXPECT_EQ(host.Wait(), 42u);
+    EXPECT_THAT(LogText(),
+                testing::AllOf(HasSubstr("Creating SSO client object"), Not(HasSubstr("Launching"))));
+}
+
 TEST_F(Lifecycle, AHostMayLeaveAtAnyMoment) {
     manager->StartServer(40'000, nullptr);
     // With so much to log, the library's threads are likely to be stopped inside log4cplus.
     SetEnvironmentVariableW(L"TSWS_LOGLEVEL", L"trace");
-    for (const std::wstring state : {L"loaded", L"asked", L"initialized", L"busy", L"finished"}) {
-        // One at a time: a busy host would starve one that holds the launch lock.
+    for (const std::wstring state : {L"loaded", L"asked", L"initialized", L"asking", L"busy", L"finished"}) {
         for (const wchar_t* how : {L" return", L" ExitProcess", L" FreeLibrary", L" plug-in"}) {
             const Process host(BinFolder() / "test_host.exe",
                                StandIn::Executable().wstring() + L" leave " + state + how);

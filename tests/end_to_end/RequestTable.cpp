@@ -20,9 +20,14 @@ std::string Show(std::int64_t number) {
     return std::to_string(number);
 }
 
+// What an output points to until the library sets it.
+template <class Char>
+Char unset[1];
+
 // Takes over a text that the library has allocated.
 template <class Char>
 std::string Show(Char* text) {
+    if (text == unset<Char>) return "unset";
     const std::unique_ptr<Char[]> owned(text);
     return text ? Show(std::basic_string<Char>(text)) : "null";
 }
@@ -43,8 +48,8 @@ std::string ShowAll(First first, const Rest&... rest) {
 struct Outputs {
     std::wstring text = L"old", other = L"old";
     wchar_t buffer[64] = L"old", buffer2[64] = L"old";
-    wchar_t* wide = nullptr;
-    char* narrow = nullptr;
+    wchar_t* wide = unset<wchar_t>;
+    char* narrow = unset<char>;
     int code = -7, status = -7;
     std::int64_t total = -7, used = -7;
     std::map<std::string, std::string> map;
@@ -171,7 +176,7 @@ std::vector<RequestCase> AllRequests(const Host& host) {
         flag("IsTokenExpired", CALL(c->IsTokenExpired())),
         date("GetTokenExpiryDate", CALL(c->GetTokenExpiryDate())),
         command("RefreshToken", CALL(c->RefreshToken(true)), "{'WaitToFinish': true}", "30s"),
-        {"GetLoginCookie", CALL(c->GetLoginCookie(&o.narrow), std::string(o.narrow ? o.narrow : "", result)), "{}", "15s", "0|", "{'LoginCookie': 'HUSH'}", "4|HUSH"},
+        {"GetLoginCookie", CALL(c->GetLoginCookie(&o.narrow), o.narrow), "{}", "15s", "0|null", "{'LoginCookie': 'HUSH'}", "4|HUSH"},
         {"GetLoginCookie", CALL(c->GetLoginCookie(nullptr)), "{}", "15s", "0", "{'LoginCookie': 'HUSH'}", "4"},
         {"SignRequest", CALL(c->SignRequest(L"u", &kParameter, 1, 2, 3, L"k", L"HUSH", Authenticate)),
          "{'Url': 'u', 'HttpMethod': 2, 'ParsingMode': 3, 'EncryptedConsumerKey': 'k', 'EncryptedConsumerSecret': 'HUSH', 'Params': [{'Name': 'n', 'Value': 'v'}]}",

@@ -88,12 +88,13 @@ TEST_F(Requests, SecretsGoOnlyToACallerThatSignsTheChallenge) {
                      client->SignUrlForBrowser(L"u", false, impostor) ||
                      client->GetProxyAuthentication(L"h", 1, buffer, 8, buffer, 8, impostor) ||
                      client->SetProxyAuthentication(L"h", 1, L"u", L"p", impostor) ||
-                     client->GetOAuth2AccessToken(nullptr, &json, impostor, false) ||
+                     client->GetOAuth2AccessToken("no json", &json, impostor, false) ||
                      client->GetOAuth2AccessToken(buffer, 8, impostor, false) ||
                      client->InitiateLogout(buffer, 8, &json, impostor) ||
                      extras->FreezeSSOServerProcess(impostor) || !extras->GetLoginInfo(impostor).empty());
     }
     EXPECT_EQ(server.Received().size(), sent);
+    EXPECT_THAT(LogText(), Not(HasSubstr("no json")));
     EXPECT_THAT(LogText(), HasSubstr("Failed to authenticate caller SignRequest. Signature verification "
                                      "failed: CryptVerifySignature"));
 
@@ -149,7 +150,10 @@ TEST_F(LoginState, LockIsTakenOverFromAHolderThatKeepsIt) {
     WriteFile(file, held);
     EXPECT_TRUE(extras->UnlockLoginStateFile());
     EXPECT_EQ(ReadFile(file), held);
+    // The library's deadline is on this clock too.
+    const auto start = std::chrono::system_clock::now();
     EXPECT_TRUE(extras->LockLoginStateFile());
+    EXPECT_GE(std::chrono::system_clock::now() - start, 999ms);
     EXPECT_EQ(ReadFile(file), held);
     EXPECT_TRUE(extras->UnlockLoginStateFile());
     EXPECT_EQ(ReadFile(file), "\2\0\0\0\0\0\0\0\0\0\0\0"s);

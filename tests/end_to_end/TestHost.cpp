@@ -22,6 +22,7 @@ namespace {
 enum ExitCode { kFine = 0, kFailedRequest = 1, kWrongAnswer = 2, kLeft = 42 };
 
 const HMODULE library = LoadLibraryW(L"TsSSOClient.dll");
+HMODULE frame = nullptr;
 std::shared_ptr<ISSOClientFactory> factory;
 
 void UseServer(const std::filesystem::path& server) {
@@ -59,12 +60,37 @@ int AskFromThreads(More more) {
     return outcomes;
 }
 
+// What a plug-in might do in a static destructor. None of it can work any more, and none may wait.
+void CleanUpAsPlugIn() {
+    const auto start = GetTickCount64();
+    const auto late = Import<decltype(GetSSOClientFactory)>(library, "GetSSOClientFactory")();
+    late->GetSSOClientModule()->InitializeUI(true);
+    const AuthenticatorFunction fatal = [](const char*, int, unsigned char*, int, wchar_t*) -> int {
+        return TerminateProcess(GetCurrentProcess(), kWrongAnswer);
+    };
+    const bool worked = AskOnce(*late->GetSSOClientPrivate()) != kFailedRequest ||
+                        late->GetSSOClientPrivate()->FreezeSSOServerProcess(fatal) ||
+                        late->GetSSOClientUI()->Login() || late->GetSSOClient()->ProcessEvents();
+    // Its failure would otherwise wait for a click.
+    Import<Tessaran::WebServicesUI::IWebServicesRuntime*()>(frame, "GetWebServicesRuntime")()
+        ->ExecuteApplicationFrameCommand(L"ID_Staging_Server");
+    for (int i = 0; i < 2; ++i) late->GetSSOClientModule()->UninitializeUI();
+    // A request or a goodbye that nobody is left to send would sit out its time-out.
+    if (worked || GetTickCount64() - start >= 15'000) TerminateProcess(GetCurrentProcess(), kFailedRequest);
+}
+
 int Leave(const std::wstring& server, const std::wstring& state, const std::wstring& how) {
-    if (state != L"loaded") {
-        UseServer(server);
+    if (how == L"plug-in") frame = LoadLibraryW(L"TsApplicationFrame.dll");
+    if (state != L"loaded") UseServer(server);
+    if (state != L"loaded" && state != L"configured") {
         if (state != L"asked") factory->GetSSOClientModule()->InitializeUI(true);
         if (AskOnce(*factory->GetSSOClientPrivate()) != kFine) return kFailedRequest;
         if (state == L"finished") factory->GetSSOClientModule()->UninitializeUI();
+    }
+    if (state == L"asking") {
+        static std::atomic<int> requests = 0;
+        std::thread([] { AskFromThreads([](int) { return ++requests; }); }).detach();
+        while (requests < 50) Sleep(1);
     }
     if (state == L"busy") {
         static std::atomic<int> lines = 0;
@@ -75,16 +101,7 @@ int Leave(const std::wstring& server, const std::wstring& state, const std::wstr
         }
         while (lines < 100) Sleep(1);
     }
-    if (how == L"plug-in" && factory) {
-        Import<void(void (*)())>(LoadLibraryW(L"TsApplicationFrame.dll"), "CallWhenUnloaded")([] {
-            const auto start = GetTickCount64();
-            Import<decltype(GetSSOClientFactory)>(library, "GetSSOClientFactory")()
-                ->GetSSOClientModule()
-                ->UninitializeUI();
-            // A goodbye that nobody is left to send would sit out its time-out.
-            if (GetTickCount64() - start >= 15'000) TerminateProcess(GetCurrentProcess(), kFailedRequest);
-        });
-    }
+    if (frame && factory) Import<void(void (*)())>(frame, "CallWhenUnloaded")(CleanUpAsPlugIn);
     if (how == L"ExitProcess") ExitProcess(kLeft);
     if (how == L"FreeLibrary") {
         FreeLibrary(library);

@@ -80,6 +80,37 @@ TEST_F(Link, APingThatFailsSlowlyHasNotTimedOut) {
     EXPECT_THAT(LogText(), HasSubstr("Ping 1 failed, but not timed out"));
 }
 
+TEST_F(Link, OfTwoServersWithOneNameThatOfTheSessionIsKilledOrToldGoodbye) {
+    Connect({.pingTimeout = 200ms, .pingPause = 1ms});
+    const StandIn rival = StartRival();
+    // Writing its record again puts a server last, so that a search names the other one.
+    const Json::Value rewrite = Parse("{'StandIn': 'SetState', 'State': 2}");
+    server.Command(rewrite);
+    ASSERT_EQ(SSOServerProcess::FindServer(), rival.Pid());
+    server.Hold("PingSSOServer", 3);
+    EXPECT_TRUE(TimeOut(1));
+    EXPECT_TRUE(server.HasEnded());
+    ASSERT_FALSE(rival.HasEnded());
+
+    const StandIn third = StartRival();
+    rival.Command(rewrite);
+    ASSERT_EQ(SSOServerProcess::FindServer(), third.Pid());
+    EXPECT_TRUE(link->Close());
+    EXPECT_EQ(rival.ReceivedNames().back(), "Goodbye");
+}
+
+TEST_F(Link, AServerIsNotKilledForPingsThatWentToItsSuccessor) {
+    Connect({.pingPause = 1ms});
+    const StandIn successor = StartRival();
+    server.Hold("PingSSOServer", 3);
+    successor.Hold("PingSSOServer", 3);
+    auto request = std::async(std::launch::async, [&] { return TimeOut(1); });
+    ASSERT_TRUE(server.Await("PingSSOServer"));
+    server.Command(Parse("{'StandIn': 'SetState', 'State': 3}"));
+    EXPECT_FALSE(request.get());
+    EXPECT_FALSE(server.HasEnded() || successor.HasEnded());
+}
+
 TEST_F(Link, TheWatchdogRestartsALostServerOnlyAfterTheDelay) {
     Connect({.watchdogPeriod = 10ms, .restartDelay = 1s});
     server.Crash();

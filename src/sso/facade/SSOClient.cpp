@@ -303,7 +303,9 @@ public:
     bool ProcessEvents() override {
         return Shielded([&] { return Client()->ProcessEvents(); });
     }
-    bool HasPendingEvents() override { return Shielded(Imp::HasPendingEvents); }
+    bool HasPendingEvents() override {
+        return Shielded([&] { return imp_->HasPendingEvents(); });
+    }
 
     int Reserved3(wchar_t* buffer, int size) override { return CopyToHost({}, buffer, size); }
     bool Reserved47(wchar_t* buffer1, int size1, wchar_t* buffer2, int size2) override {

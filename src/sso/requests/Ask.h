@@ -4,6 +4,7 @@
 #include "logging/SSOClientLogger.h"
 #include "sso/CallerAuthentication.h"
 #include "sso/SSOClientImp.h"
+#include "stdutil/Processes.h"
 
 namespace Tessaran::SSO {
 
@@ -18,6 +19,8 @@ struct Parameters {
 
 inline Reply Ask(const char* name, const Parameters& parameters = {},
                  std::chrono::seconds timeout = kDefaultRequestTimeoutSeconds) {
+    // No worker is left to send it, and its time-out would get a healthy server killed for all hosts.
+    if (StdUtil::IsProcessEnding()) return {};
     return SSOClientImp::Link()->SendRequest(name, parameters.value, timeout);
 }
 
@@ -30,11 +33,16 @@ inline std::chrono::seconds TimeoutFor(bool wait) {
     return wait ? kLongRequestTimeoutSeconds : kDefaultRequestTimeoutSeconds;
 }
 
+/// A null caller is refused without a word.
+inline bool PassesGate(SSOServices::AuthenticatorFunction caller, const char* name) {
+    return caller && AuthenticateCaller(caller, name);
+}
+
 /// Sends nothing, and gives no answer, unless the caller is authenticated.
 inline Reply AskAs(SSOServices::AuthenticatorFunction caller, const char* name,
                    const Parameters& parameters = {},
                    std::chrono::seconds timeout = kDefaultRequestTimeoutSeconds) {
-    return caller && AuthenticateCaller(caller, name) ? Ask(name, parameters, timeout) : Reply();
+    return PassesGate(caller, name) ? Ask(name, parameters, timeout) : Reply();
 }
 
 }  // namespace Tessaran::SSO

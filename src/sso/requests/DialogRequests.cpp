@@ -20,6 +20,7 @@ constexpr std::pair<const wchar_t*, Server> kServerCommands[] = {
 
 bool SSOClientImp::ShowDialog(const char* name, Json::Value parameters, std::chrono::seconds timeout,
                               const char* activation) {
+    if (IsProcessEnding()) return false;  // No thread can start any more.
     const HWND parent = parentWindow;
     parameters["ParentWindow"] = reinterpret_cast<std::intptr_t>(parent);
     parameters["ShowDialogAsModeless"] = true;
@@ -53,7 +54,7 @@ void SSOClientImp::ExecuteApplicationFrameCommand(const std::wstring& commandId)
     const auto* change = std::ranges::find_if(
         kServerCommands, [&](const auto& command) { return commandId == command.first; });
     if (change != std::end(kServerCommands)) {
-        if (!SetServer(change->second)) {
+        if (!SetServer(change->second) && !IsProcessEnding()) {
             MessageBoxW(parentWindow, L"Failed to change server", L"Web Services", MB_ICONERROR);
         }
     } else if (commandId == L"ID_SIGN_IN") {

@@ -30,9 +30,11 @@ Json::Value WithSpec(const char* text, JsonMembers others = {}) {
 
 std::optional<OAuth2Token> FetchToken(const char* specText, SSOClientImp::AuthenticatorFunction authenticator,
                                       bool query) {
-    const Reply reply =
-        AskAs(authenticator, "GetOAuth2AccessToken",
-              WithSpec(specText, {{"QueryIfNotAvailable", query}, {"FormatVersion", 2}}), TimeoutFor(query));
+    constexpr char kName[] = "GetOAuth2AccessToken";
+    // Before the specification is read, which can log it.
+    if (!PassesGate(authenticator, kName)) return std::nullopt;
+    const Reply reply = Ask(kName, WithSpec(specText, {{"QueryIfNotAvailable", query}, {"FormatVersion", 2}}),
+                            TimeoutFor(query));
     if (!reply.answered) return std::nullopt;
     const Json::Value& received = reply.body["OAuth2Token"];
     if (OAuth2Token token; SSOServicesPrivate::JsonToOAuth2Token(received, token, GetDefaultCryptor())) {
