@@ -39,7 +39,10 @@ std::shared_ptr<IRsaCryptor> GetRsaCryptor() {
 
 void SetRsaCryptor(std::shared_ptr<IRsaCryptor> cryptor) {
     auto& module = ModuleWide<ModuleCryptor>();
-    if (module.set.Exchange(cryptor) == cryptor) return;
+    // The same object keeps its owner: the newcomer may be a pointer that owns nothing.
+    const auto previous =
+        module.set.With([&](auto& set) { return set == cryptor ? set : std::exchange(set, cryptor); });
+    if (previous == cryptor) return;
     LogTo(module.logger.Get(), Log::Info, "Cryptor set to %1% cryptor using SetRsaCryptor",
           cryptor ? "valid" : "null");
 }

@@ -13,6 +13,9 @@ constexpr DWORD kThrowawayContext = CRYPT_VERIFYCONTEXT | CRYPT_SILENT | CRYPT_N
 constexpr char kInvalidArgument[] = "Invalid input argument";
 constexpr char kEncryptFailed[] = "CryptEncrypt failed: 0x";
 constexpr char kDecryptFailed[] = "CryptDecrypt failed: 0x";
+constexpr char kNoKeyToEncrypt[] = "Failed to encrypt using AES. Key handle is null. ";
+constexpr char kNoKeyToDecrypt[] = "Failed to decrypt using AES. Key handle is null. ";
+static_assert(sizeof kNoKeyToEncrypt == sizeof kNoKeyToDecrypt);
 
 void BeginTransform(const BYTE* input, size_t inputLength, const BYTE* output, size_t outputSize,
                     size_t* outputLength) {
@@ -175,10 +178,11 @@ bool WinCryptor::RsaDecrypt(const BYTE* input, size_t inputLength, BYTE* output,
 size_t WinCryptor::Aes(Direction direction, std::span<const BYTE> input, std::span<BYTE> output) {
     const bool encrypt = direction == Direction::Encrypt;
     if (!aesKey_) {
-        const std::string missing = encrypt ? "Failed to encrypt using AES. Key handle is null. "
-                                            : "Failed to decrypt using AES. Key handle is null. ";
-        // Every further failure would add the same words again.
-        throw CryptoFailure(lastErrorText_.starts_with(missing) ? lastErrorText_ : missing + lastErrorText_);
+        const std::string missing = encrypt ? kNoKeyToEncrypt : kNoKeyToDecrypt;
+        // Every further failure would add such words again.
+        const bool again =
+            lastErrorText_.starts_with(kNoKeyToEncrypt) || lastErrorText_.starts_with(kNoKeyToDecrypt);
+        throw CryptoFailure(missing + lastErrorText_.substr(again ? missing.size() : 0));
     }
     std::ranges::fill(output, 0);
 

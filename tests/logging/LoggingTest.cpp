@@ -99,6 +99,18 @@ TEST_F(Logging, NoTextEndsTheLog) {
                     ";x ERROR \uFFFD;x ERROR \uFFFD\uFFFD\U0001F600;x ERROR ;x ERROR end;");
 }
 
+TEST_F(Logging, NoTextEndsALogInsideOtherAppenders) {
+    WriteFile(config,
+              "log4cplus.rootLogger=ERROR, outer\n"
+              "log4cplus.appender.outer=log4cplus::AsyncAppender\n"
+              "log4cplus.appender.outer.Appender=log4cplus::AsyncAppender\n"
+              "log4cplus.appender.outer.Appender.Appender=log4cplus::FileAppender\n"
+              "log4cplus.appender.outer.Appender.Appender.File=${WebServicesLogFilePath}/${AppName}.log\n");
+    SetupLogging(config);
+    for (const wchar_t* text : {L"\u65E5", L"end"}) Logger(L"x").LogError(text);
+    EXPECT_TRUE(Eventually([&] { return Written() == "ERROR - \u65E5\r\nERROR - end\r\n"; })) << Written();
+}
+
 TEST_F(Logging, NoTextEndsALogOnTheConsole) {
     WriteFile(config, "log4cplus.rootLogger=ERROR, out\nlog4cplus.appender.out=log4cplus::ConsoleAppender\n");
     SetupLogging(config);

@@ -1,7 +1,9 @@
 #include "stdutil/Paths.h"
 
+#include <boost/filesystem/operations.hpp>
+
 #include "stdutil/Registry.h"
-#include "support/Sandbox.h"
+#include "support/Unix.h"
 
 namespace Testing {
 namespace {
@@ -46,8 +48,10 @@ TEST(Paths, SearchTakesTheFirstFolderAndPassesOverThoseItCannotExamine) {
     WriteFile(ScratchFolder() / "a/file", "");
     WriteFile(ScratchFolder() / "b/file", "");
     const std::wstring scratch = ScratchFolder().generic_wstring();
-    std::vector<std::wstring> folders{scratch + L"/" + std::wstring(40000, L'x'), scratch, scratch + L"/b",
-                                      scratch, scratch + L"/a"};
+    fs::create_directory(ScratchFolder() / "loop");
+    MakeLink(ScratchFolder() / "loop/file", ScratchFolder() / "loop/file");
+    ASSERT_THROW(boost::filesystem::exists(scratch + L"/loop/file"), boost::filesystem::filesystem_error);
+    std::vector<std::wstring> folders{scratch + L"/loop", scratch, scratch + L"/b", scratch, scratch + L"/a"};
     EXPECT_EQ(RemoveDuplicates(folders), 1u);
     std::wstring found;
     EXPECT_TRUE(FindFileInDirectories(L"file", folders, found));

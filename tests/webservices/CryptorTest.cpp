@@ -7,6 +7,7 @@
 #include "support/Sandbox.h"
 #include "webservices/CryptorCalls.h"
 #include "webservices/DefaultCryptor.h"
+#include "webservices/SafeCryptor.h"
 #include "webservices/WinCryptor.h"
 
 namespace Testing {
@@ -93,19 +94,47 @@ TEST_F(Cryptor, AKeyThatCannotBeImportedFailsOnlyWhatNeedsIt) {
     EXPECT_EQ(Run(&IRsaCryptor::RsaEncrypt, "data"), "Public key is null");
 
     cryptor = std::make_shared<WinCryptor>("no key", kPublicKey, kEncryptedAesKey, kEncryptedAesIv);
-    EXPECT_EQ(
-        Run(&IRsaCryptor::AesEncrypt, "data"),
-        "Failed to encrypt using AES. Key handle is null. Failed to import AES key: Private key is null");
+    const std::string reason =
+        " using AES. Key handle is null. Failed to import AES key: Private key is null";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Run(&IRsaCryptor::AesEncrypt, "data"), "Failed to encrypt" + reason);
+        EXPECT_EQ(Run(&IRsaCryptor::AesDecrypt, "data"), "Failed to decrypt" + reason);
+    }
     EXPECT_EQ(Run(&IRsaCryptor::Sign, "data"), "Private key is null");
     EXPECT_TRUE(Verify(Vector("short"), Vector("short.signature")));
 }
 
+// Does nothing, slowly, and fails the test when two threads are in it at once.
+struct OneAtATime : IRsaCryptor {
+    bool Use() {
+        EXPECT_EQ(++inside, 1);
+        Sleep(1);
+        return --inside == 0;
+    }
+
+    size_t GetKeySize() override { return Use(); }
+    bool Sign(const BYTE*, size_t, BYTE*, size_t, size_t*) override { return Use(); }
+    bool Verify(const BYTE*, size_t, const BYTE*, size_t) override { return Use(); }
+    bool RsaEncrypt(const BYTE*, size_t, BYTE*, size_t, size_t*) override { return Use(); }
+    bool RsaDecrypt(const BYTE*, size_t, BYTE*, size_t, size_t*) override { return Use(); }
+    bool AesEncrypt(const BYTE*, size_t, BYTE*, size_t, size_t*) override { return Use(); }
+    bool AesDecrypt(const BYTE*, size_t, BYTE*, size_t, size_t*) override { return Use(); }
+    bool HmacSha1(const void*, size_t, const BYTE*, unsigned, BYTE*, size_t*) override { return Use(); }
+    int GetLastErrorText(char*, size_t) override { return Use(); }
+
+    std::atomic<int> inside = 0;
+};
+
 TEST_F(Cryptor, ServesSeveralThreads) {
+    EXPECT_NE(dynamic_cast<SafeCryptor*>(cryptor.get()), nullptr);
+    SafeCryptor watched(std::make_shared<OneAtATime>());
     const std::string plain = Vector("plain1000");
     std::vector<std::jthread> threads;
     for (int i = 0; i < 4; ++i) {
         threads.emplace_back([&] {
             for (int turn = 0; turn < 200; ++turn) {
+                ASSERT_TRUE(watched.Sign(nullptr, 0, nullptr, 0, nullptr) &&
+                            watched.GetLastErrorText(nullptr, 0));
                 Transform(*cryptor, &IRsaCryptor::RsaDecrypt, "fails and replaces the error text", 128);
                 ASSERT_EQ(Run(&IRsaCryptor::AesDecrypt, Run(&IRsaCryptor::AesEncrypt, plain)), plain);
             }
@@ -119,7 +148,8 @@ TEST_F(Cryptor, AHostsOwnReplacesTheBuiltInOneUntilItIsCleared) {
     const auto own = CreateDefaultCryptor();
     EXPECT_EQ(GetRsaCryptor(), nullptr);
     SetRsaCryptor(own);
-    SetRsaCryptor(own);
+    SetRsaCryptor({own.get(), [](IRsaCryptor*) {}});
+    EXPECT_EQ(own.use_count(), 2);
     EXPECT_EQ(GetDefaultCryptor(), own);
     SetRsaCryptor(nullptr);
     EXPECT_EQ(GetDefaultCryptor(), cryptor);

@@ -202,6 +202,14 @@ TEST(PlainTypes, HaveTheFormsThatServersExpect) {
     EXPECT_TRUE(ParamsToJson(parameters, 0).isNull());
 }
 
+size_t BytesInUse() {
+    size_t total = 0;
+    for (_HEAPINFO entry{}; _heapwalk(&entry) == _HEAPOK;) {
+        total += entry._useflag == _USEDENTRY ? entry._size : 0;
+    }
+    return total;
+}
+
 TEST(Menu, IsReadAsATreeThatOwnsEachOfItsItemsOnce) {
     const std::unique_ptr<IWebServicesMenuItem> root(
         CreateMenuItemFromJson(Parse(R"({'Text': 'Sign In', 'IsVisible': true,
@@ -218,14 +226,19 @@ TEST(Menu, IsReadAsATreeThatOwnsEachOfItsItemsOnce) {
     root->AddSubMenuItem(nullptr);
     EXPECT_EQ(root->GetSubMenuCount(), 4);
     EXPECT_TRUE(root->GetSubMenuItem(0)->IsChecked());
-}
 
-size_t BytesInUse() {
-    size_t total = 0;
-    for (_HEAPINFO entry{}; _heapwalk(&entry) == _HEAPOK;) {
-        total += entry._useflag == _USEDENTRY ? entry._size : 0;
-    }
-    return total;
+    // An item large enough to be missed on the heap goes with its first parent only.
+    Json::Value large;
+    large["Text"] = std::string(50'000, 'x');
+    std::unique_ptr<IWebServicesMenuItem> owner(CreateMenuItemFromJson({})),
+        borrower(CreateMenuItemFromJson({}));
+    owner->AddSubMenuItem(CreateMenuItemFromJson(large));
+    borrower->AddSubMenuItem(owner->GetSubMenuItem(0));
+    const size_t withoutIt = BytesInUse() - 50'000;
+    borrower.reset();
+    EXPECT_GT(BytesInUse(), withoutIt);
+    owner.reset();
+    EXPECT_LT(BytesInUse(), withoutIt);
 }
 
 TEST(Menu, LeaksNothingWhenItCannotBeRead) {

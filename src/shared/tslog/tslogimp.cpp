@@ -98,15 +98,20 @@ void WaitForAppenderFactories() {
     }
 }
 
+void ImbueFiles(log4cplus::spi::AppenderAttachable& owner, const std::locale& locale) {
+    for (const log4cplus::SharedAppenderPtr& appender : owner.getAllAppenders()) {
+        if (auto* file = dynamic_cast<log4cplus::FileAppenderBase*>(appender.get())) file->imbue(locale);
+        if (auto* wrapper = dynamic_cast<log4cplus::spi::AppenderAttachable*>(appender.get())) {
+            ImbueFiles(*wrapper, locale);
+        }
+    }
+}
+
 void WriteFilesInUtf8() {
     const std::locale utf8(std::locale(), new Utf8Facet);
     log4cplus::LoggerList loggers = log4cplus::Logger::getCurrentLoggers();
     loggers.push_back(log4cplus::Logger::getRoot());
-    for (log4cplus::Logger& logger : loggers) {
-        for (const log4cplus::SharedAppenderPtr& appender : logger.getAllAppenders()) {
-            if (auto* file = dynamic_cast<log4cplus::FileAppenderBase*>(appender.get())) file->imbue(utf8);
-        }
-    }
+    for (log4cplus::Logger& logger : loggers) ImbueFiles(logger, utf8);
 }
 
 }  // namespace
