@@ -16,9 +16,12 @@ namespace Tessaran::SSOServices {
 /// Who is logged in, and the tokens, signatures and URLs that go with it.
 ///
 /// Callable from any thread. Unless it says otherwise, each operation is one request to the server,
-/// and blocks for up to 15 s, or for the time given in brackets; starting a server that is not running
-/// comes on top. Texts follow the rules of <Tessaran/TsSSOClient.h>. Token specifications, tokens and
-/// cookie jars travel as JSON text, which `SSOServicesPrivate` converts.
+/// and blocks for up to 15 s, or for the time given in brackets. On top of that can come the start of a
+/// server that is not running, a handshake, and after a time-out the check of a hung server and a
+/// second try.
+///
+/// Texts follow the rules of <Tessaran/TsSSOClient.h>. Token specifications, tokens and cookie jars
+/// travel as JSON text, which `SSOServicesPrivate` converts.
 class ISSOClient {
 public:
     using Server = WebServices::Server;

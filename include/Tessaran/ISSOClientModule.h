@@ -10,7 +10,7 @@ namespace Tessaran::SSOServices {
 ///
 /// Initialise and shut down on the GUI thread. These calls are counted, and are always true;
 /// `IsInitialized` tells the state. Do not make them from `DllMain`, where threads can neither start nor
-/// end; only while the process ends is a shut-down harmless there.
+/// end; only while the process ends is a shut-down harmless there, and then every request fails at once.
 ///
 /// The other operations are callable from any thread. Texts follow the rules of <Tessaran/TsSSOClient.h>.
 class ISSOClientModule {
@@ -27,6 +27,7 @@ public:
     virtual bool Uninitialize() = 0;
 
     /// The same with an `ISSOClientUI`. It has a count of its own, and holds one count of the above.
+    /// A later call only counts: it does not even switch OAuth2 on.
     virtual bool InitializeUI(const char* oauth2TokenSpecJson) = 0;
     virtual bool InitializeUI(bool enableOAuth2) = 0;
     virtual bool IsUIInitialized() = 0;

@@ -20,6 +20,7 @@ public:
 
     /// Name and value are raw bytes. A null buffer gives their count; otherwise the getters copy up
     /// to `size` bytes, add a terminator only when room is left, and give the number copied.
+    /// Bytes that are not UTF-8 do not survive the JSON forms, in which cookies travel to the server.
     int GetName(char* buffer, int size) const;
     void SetName(const char* text);
     int GetValue(char* buffer, int size) const;

@@ -49,7 +49,8 @@ public:
     static bool OAuth2TokenToJson(const OAuth2Token& token, Json::Value& json);
     static bool OAuth2TokenToJson(const OAuth2Token& token, std::string& text);
 
-    /// {"Name", "Value", "Domain", "Path", "IsSecure", "IsHttpOnly", "ExpiryDate"}.
+    /// {"Name", "Value", "Domain", "Path", "IsSecure", "IsHttpOnly", "ExpiryDate"}. Bytes of a name or
+    /// a value that are not UTF-8 do not survive, here or in a jar.
     static bool JsonToNetworkCookie(const char* text, NetworkCookie& cookie);
     static bool NetworkCookieToJson(const NetworkCookie& cookie, std::string& text);
 
