@@ -37,7 +37,7 @@ bool TcpClientConnection::Exchange(IpcRequest& request) {
         const std::uint32_t readPort = port_;
         if (!(request.flag & Request) || ReadFrame(request)) return true;
 
-        if (!firstAttempt || stopping_.IsSet()) {
+        if (!firstAttempt || stopping_.IsSet() || request.HasLostItsServer()) {
             Log(LogLevel::Info, "Failed to read response from socket at port %1%", readPort);
             return false;
         }

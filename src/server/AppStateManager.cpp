@@ -23,7 +23,8 @@ std::string AppStateToString(AppState state) {
 
 std::vector<AppInstance> AppStateManager::GetAll() {
     try {
-        const std::lock_guard lock(mutex_);
+        // When the process ends, a thread that was stopped may hold it.
+        const auto lock = IsProcessEnding() ? std::unique_lock<std::mutex>() : std::unique_lock(mutex_);
         RecordBlockReader::ReadStatus status{};
         return SharedMemoryReader<AppInstance>(segment_).ReadRecords(status);
     } catch (...) {

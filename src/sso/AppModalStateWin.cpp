@@ -66,8 +66,10 @@ void AppModalStateWin::Enter() {
     MSG message{};
     while (!IsExitRequested()) {
         // GetMessage would wait on after a sent message, whose handler may have taken our wake-up.
-        MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) continue;
+        while (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (IsExitRequested()) return;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+        }
         if (message.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(message.wParam));  // For the host's own loop.
             return;

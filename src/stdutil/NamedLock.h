@@ -38,6 +38,9 @@ public:
     /// Removes the lock's file, unless the name stands for another by now, and then releases it.
     void RemoveAndUnlock();
 
+    /// Whether the attempt got as far as waiting, and that in vain.
+    bool TimedOut() const { return awaited_ != nullptr; }
+
     /// After a wait in vain, removes the file on which it began, so that the next attempt of any process
     /// starts with a free lock. True when that file is gone; a successor is in use, and stays.
     bool RemoveAbandoned() const;

@@ -135,8 +135,9 @@ bool RemoveSharedObject(const std::string& name) {
             Format("%1%.%2%-%3%-%4%.removed", path, GetCurrentProcessId(), GetTickCount64(), ++removals);
         if (!MoveFileA(path.c_str(), aside.c_str())) return false;
         // Unlike DeleteFile, this is not refused while somebody has the file mapped.
-        const UniqueHandle deletedOnClose{NullIfInvalid(CreateFileA(
-            aside.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr))};
+        const UniqueHandle deletedOnClose{
+            NullIfInvalid(CreateFileA(aside.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr))};
         return true;
     } catch (const ipc::interprocess_exception&) {
         return false;

@@ -2,6 +2,8 @@
 
 #include <boost/interprocess/exceptions.hpp>
 
+#include "stdutil/SharedDirectory.h"
+
 namespace Tessaran::StdUtil {
 
 SharedMemorySegment::SharedMemorySegment(std::string name, std::uint64_t requiredSize,
@@ -18,7 +20,7 @@ HeldLock SharedMemorySegment::Lock() {
 
     PrintLine("Failed to lock inter-process mutex " + GetLockName() +
               " in 10 secs. Removing the mutex to unlock it.");
-    if (!held.RemoveAbandoned()) {
+    if (!RemoveLock(held)) {
         PrintLine("Failed to remove inter-process mutex");
         return {};
     }
@@ -27,6 +29,11 @@ HeldLock SharedMemorySegment::Lock() {
     PrintLine(held ? "Locked inter-process mutex successfully"
                    : "Failed second time to lock inter-process mutex in 10 secs");
     return held;
+}
+
+// A file that cannot even be opened is in the way just as much.
+bool SharedMemorySegment::RemoveLock(const HeldLock& failed) const {
+    return failed.TimedOut() ? failed.RemoveAbandoned() : RemoveSharedObject(GetLockName());
 }
 
 HeldLock SharedMemorySegment::TryLockUntil(UtcTime deadline) {

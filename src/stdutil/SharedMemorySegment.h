@@ -31,6 +31,8 @@ public:
     }
 
 private:
+    bool RemoveLock(const HeldLock& failed) const;
+
     const std::string sharedMemoryName_;
     const std::uint64_t requiredSize_;
     const std::shared_ptr<Log::ILogger> logger_;

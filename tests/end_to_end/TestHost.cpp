@@ -60,7 +60,7 @@ int AskFromThreads(More more) {
     return outcomes;
 }
 
-// What a plug-in might do in a static destructor. None of it can work any more, and none may wait.
+// What a plug-in might do in a static destructor. No request can work any more, and nothing may wait.
 void CleanUpAsPlugIn() {
     const auto start = GetTickCount64();
     const auto late = Import<decltype(GetSSOClientFactory)>(library, "GetSSOClientFactory")();
@@ -71,6 +71,7 @@ void CleanUpAsPlugIn() {
     const bool worked = AskOnce(*late->GetSSOClientPrivate()) != kFailedRequest ||
                         late->GetSSOClientPrivate()->FreezeSSOServerProcess(fatal) ||
                         late->GetSSOClientUI()->Login() || late->GetSSOClient()->ProcessEvents();
+    late->GetSSOServerManager()->IsServerRunning();
     // Its failure would otherwise wait for a click.
     Import<Tessaran::WebServicesUI::IWebServicesRuntime*()>(frame, "GetWebServicesRuntime")()
         ->ExecuteApplicationFrameCommand(L"ID_Staging_Server");

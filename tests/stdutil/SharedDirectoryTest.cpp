@@ -104,7 +104,7 @@ TEST(SharedDirectory, ClearsNothingBehindALinkThatTakesAFoldersPlaceMeanwhile) {
     fs::create_directory(root / "b");
     auto swap = std::async(std::launch::async, [&] {
         RunUnix("cd " + UnixName(root) + "; touch ../ready; " +
-                "while [ -e a/0 ] && [ $((turns += 1)) -lt 5000000 ]; do :; done; " + "rmdir b && ln -s " +
+                "while [ -e a/0 ] && [ $((turns += 1)) -lt 5000000 ]; do :; done; " + "rmdir b; ln -s " +
                 UnixName(ScratchFolder() / "victim") + " b");
     });
     ASSERT_TRUE(Eventually([&] { return fs::exists(root.parent_path() / "ready"); }));

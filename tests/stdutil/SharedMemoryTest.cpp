@@ -58,6 +58,11 @@ TEST_F(SharedMemory, AbandonedLockIsReplaced) {
         "Removed inter-process mutex. Trying to lock again.\nLocked inter-process mutex successfully\n");
 }
 
+TEST_F(SharedMemory, ALockThatCannotBeOpenedIsReplaced) {
+    fs::create_directories(lockFile);
+    EXPECT_TRUE(segment.Lock());
+}
+
 TEST_F(SharedMemory, ASlowHolderReleasesItsOwnLockAndNotTheReplacement) {
     HeldLock slow = segment.Lock();
     const HeldLock replacement = segment.Lock();
