@@ -1,5 +1,3 @@
-#include <latch>
-
 #include "end_to_end/Host.h"
 
 namespace Testing {
@@ -63,10 +61,10 @@ TEST_F(Dialogs, ASecondOneBringsTheFirstToTheFront) {
 
 TEST_F(Dialogs, OfThreadsThatAskTogetherOnlyOneEnters) {
     server.Hold("Login", 4);
-    std::latch together(4);
+    Meeting together(4);
     std::vector<std::future<bool>> callers;
     for (int i = 0; i < 4; ++i) {
-        callers.push_back(Later([&] { return together.arrive_and_wait(), ui->Login(); }));
+        callers.push_back(Later([&] { return together.ArriveAndWait(), ui->Login(); }));
     }
     EXPECT_TRUE(server.Await("ActivateLoginDialog", 3) && server.Await("Login"));
     server.Release();

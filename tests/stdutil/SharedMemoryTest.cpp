@@ -1,4 +1,3 @@
-#include <barrier>
 #include <future>
 
 #include "stdutil/Handles.h"
@@ -73,15 +72,15 @@ TEST_F(SharedMemory, ASlowHolderReleasesItsOwnLockAndNotTheReplacement) {
 
 TEST_F(SharedMemory, OfWaitersThatGiveUpTogetherOnlyOneGetsTheReplacement) {
     constexpr int kWaiters = 8;
-    std::barrier together(kWaiters);
     for (int round = 0; round < 30; ++round) {
         WriteFile(lockFile, kHeldLock);
+        Meeting together(kWaiters);
         std::vector<std::future<HeldLock>> waiters;
         for (int i = 0; i < kWaiters; ++i) {
             waiters.push_back(std::async(std::launch::async, [&] {
                 NamedLock lock("segment.lock", NamedLock::Access::Unrestricted);
                 const HeldLock inVain = lock.TryLockUntil(UtcTimeAfter(0ms));
-                together.arrive_and_wait();
+                together.ArriveAndWait();
                 EXPECT_TRUE(inVain.RemoveAbandoned());
                 return lock.TryLockUntil(UtcTimeAfter(0ms));
             }));

@@ -39,6 +39,12 @@ Sandbox::~Sandbox() {
     EndChildren(job_);
 }
 
+void Meeting::ArriveAndWait() {
+    std::unique_lock lock(mutex_);
+    if (--missing_ == 0) complete_.notify_all();
+    complete_.wait(lock, [&] { return missing_ <= 0; });
+}
+
 const fs::path& ScratchFolder() {
     static const fs::path folder =
         "C:/scratch/test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());

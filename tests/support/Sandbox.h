@@ -4,9 +4,11 @@
 #include <windows.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace Testing {
@@ -39,6 +41,20 @@ void WriteFile(const fs::path& path, const std::string& bytes);
 
 /// Waits for `condition`; the limit only keeps a failing test from hanging.
 bool Eventually(const std::function<bool()>& condition, std::chrono::seconds limit = 40s);
+
+/// Lets threads go on once all of them have come. This toolchain's `std::latch` and `std::barrier`
+/// can lose a wake-up, and then leave a thread waiting for ever.
+class Meeting {
+public:
+    explicit Meeting(int count) : missing_(count) {}
+
+    void ArriveAndWait();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable complete_;
+    int missing_;  // Guarded by mutex_.
+};
 
 /// A process started by a test.
 class Process {
