@@ -136,7 +136,8 @@ TEST_F(Lifecycle, AHostThatIsEndingStartsNoServer) {
                        StandIn::Executable().wstring() + L" leave configured plug-in");
     EXPECT_EQ(host.Wait(), 42u);
     EXPECT_THAT(LogText(),
-                testing::AllOf(HasSubstr("Creating SSO client object"), Not(HasSubstr("Launching"))));
+                testing::AllOf(HasSubstr("Creating SSO client object"), Not(HasSubstr("Launching")),
+                               Not(HasSubstr("Entering application modal state"))));
 }
 
 TEST_F(Lifecycle, AHostMayLeaveAtAnyMoment) {
