@@ -86,6 +86,10 @@ IWebServicesRuntime* NewHost::Runtime() {
     return Import<IWebServicesRuntime*()>(LoadLibraryW(L"TsApplicationFrame.dll"), "GetWebServicesRuntime")();
 }
 
+void Host::SetUp() {
+    ASSERT_TRUE(server.Await("(poll)"));
+}
+
 void Host::Arrive(const std::string& payload) const {
     server.Publish(payload);
     ASSERT_TRUE(Eventually([&] { return client->HasPendingEvents(); }));

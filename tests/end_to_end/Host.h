@@ -104,6 +104,9 @@ struct NewHost : testing::Test {
 
 /// Has called `InitializeUI`.
 struct Host : NewHost {
+    /// Waits until the library polls the server, which keeps events only for the pollers it has.
+    void SetUp() override;
+
     /// Publishes an event, and returns once the library has queued it.
     void Arrive(const std::string& payload) const;
     /// The same, and lets the hook deliver it. Gives what the listeners heard.

@@ -104,6 +104,7 @@ TEST_F(ShutDown, AStartUpOnAnotherThreadWaitsForItsEnd) {
     ASSERT_TRUE(server.Await("Goodbye"));
     module->InitializeUI(false);
     shutDown.get();
+    ASSERT_TRUE(server.Await("(poll)", 2));
 
     UiObserver observer("ui");
     factory->GetSSOClientUI()->AddObserver(&observer);
@@ -125,6 +126,7 @@ TEST_F(ShutDown, EndsTheWaitForAServerThatNeverGetsReady) {
 TEST_F(ShutDown, AClientThatWasKeptHasNoPendingEvents) {
     module->UninitializeUI();
     module->Initialize(false);
+    ASSERT_TRUE(server.Await("(poll)", 2));
     const auto kept = std::exchange(client, factory->GetSSOClient());
     Arrive(Event("LoggedIn"));
     EXPECT_FALSE(kept->HasPendingEvents() || kept->ProcessEvents());

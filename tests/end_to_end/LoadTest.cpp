@@ -82,7 +82,9 @@ TEST_F(Load, HostsCarryOnWhileTheServerIsKilledAgainAndAgain) {
         }
     }
 
-    // The hosts end when they hear of a logout, so events must be flowing again.
+    // The hosts end when they hear of a logout, so events must be flowing again. Each host polls a
+    // server from one connection, and the last server is the one that all of them now ask.
+    ASSERT_TRUE(servers.back().Await("(poll)", kHosts));
     module->Initialize(true);
     extras->RaiseEvent(3, true);
     for (const Process& host : hosts) EXPECT_EQ(host.Wait(), 0u);

@@ -43,6 +43,7 @@ TEST_F(Recovery, TheWatchdogMovesOnToAServerThatSomebodyElseStarted) {
     const StandIn successor = ReplaceServer();
     PumpUntil([] { return true; });
     EXPECT_EQ(Listener::TakeHeard(), "host.Reconnected ");
+    ASSERT_TRUE(successor.Await("(poll)"));
     successor.Publish(Event("LoggedIn"));
     EXPECT_TRUE(PumpUntil([] { return Listener::TakeHeard() == "host.LoggedIn "; }));
 }

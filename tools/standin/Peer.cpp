@@ -33,12 +33,8 @@ void Peer::WriteRaw(const std::string& bytes) {
     asio::write(socket_, asio::buffer(bytes));
 }
 
-bool Peer::HasLeft() {
-    WSAPOLLFD readable{socket_.native_handle(), POLLRDNORM, 0};
-    return WSAPoll(&readable, 1, 0) != 0;
-}
-
-std::uint64_t Peer::Pid() const {
+std::uint64_t Peer::Pid() {
+    if (pid_ != 0) return pid_;
     // A listing can miss a connection while others come and go, so we may have to ask again.
     for (int attempt = 0; attempt < 20; ++attempt) {
         std::vector<DWORD> buffer;
@@ -53,7 +49,7 @@ std::uint64_t Peer::Pid() const {
         for (const MIB_TCPROW_OWNER_PID& row : std::span(table->table, table->dwNumEntries)) {
             if (row.dwOwningPid != 0 && row.dwLocalPort == htons(socket_.remote_endpoint().port()) &&
                 row.dwRemotePort == htons(socket_.local_endpoint().port())) {
-                return row.dwOwningPid;
+                return pid_ = row.dwOwningPid;
             }
         }
     }

@@ -24,11 +24,9 @@ public:
     void WriteFrame(std::uint32_t flag, const std::string& payload);
     void WriteRaw(const std::string& bytes);
 
-    /// Whether a peer that is waiting for our reply has closed its end.
-    bool HasLeft();
-
-    /// The process at the other end.
-    std::uint64_t Pid() const;
+    /// The process at the other end. The first call lists the machine's TCP connections, which
+    /// takes seconds under Wine; later ones give what it found.
+    std::uint64_t Pid();
 
     /// Counts the connections of one listener.
     int Number() const { return number_; }
@@ -36,6 +34,7 @@ public:
 private:
     boost::asio::ip::tcp::socket socket_;
     const int number_;
+    std::uint64_t pid_ = 0;
 };
 
 /// Listens on a free loopback port, which it gives, for the rest of the process. Each connection gets

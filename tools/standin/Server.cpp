@@ -105,12 +105,12 @@ std::optional<Json::Value> Server::CarryOut(const Json::Value& payload, std::uin
         static std::atomic<int> handshakes = 0;
         const std::string session = Format("made-up-session-%1%-%2%", GetCurrentProcessId(), ++handshakes);
         sessions_.With([&](auto& sessions) { sessions[session] = host; });
-        events_.Join(host);
+        if (!steered_) events_.Keep(host);
         return JsonObject({{"SessionId", session}, {"ServerVersion", "stand-in"}});
     }
     if (name == "Goodbye") {
         sessions_.With([&](auto& sessions) { sessions.erase(payload["SessionId"].asString()); });
-        events_.Leave(host);
+        events_.Forget(host);
     } else if (name == "FreezeSSOServerProcess") {
         script_.Freeze();
     } else if (name != "PingSSOServer") {
@@ -120,13 +120,16 @@ std::optional<Json::Value> Server::CarryOut(const Json::Value& payload, std::uin
 }
 
 void Server::ServeEvents(Peer& peer) {
+    // A test publishes once the journal shows the poll, which is written after the subscription. Other
+    // hosts cannot know when that is, so they get what has come since their handshake, and for that we
+    // have to find the owner at once.
+    EventHub::Subscription events(events_, steered_ ? 0 : peer.Pid());
     const Frame first = peer.ReadFrame();
-    const std::uint64_t host = peer.Pid();
-    events_.Join(host);
-    Record(JsonObject({{"MessageId", "(poll)"}, {"Host", host}, {"Header", InHex(first.header)}}));
+    Record(JsonObject(
+        {{"MessageId", "(poll)"}, {"Connection", peer.Number()}, {"Header", InHex(first.header)}}));
     script_.WaitForRelease(script_.Next("(poll)"));
     for (;; peer.ReadFrame()) {
-        const auto event = events_.Take(host, [&] { return peer.HasLeft(); });
+        const auto event = events.Take([&] { return peer.Pid(); });
         peer.WriteFrame(event ? 0u : NoEvent, event.value_or(""));
     }
 }
