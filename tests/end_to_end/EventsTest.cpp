@@ -58,6 +58,22 @@ TEST_F(Events, ReachTheirObserversByNameThroughTheHookAndByNumberWhenRaised) {
     EXPECT_THAT(server.Received("RaiseEvent"), testing::IsEmpty());
 }
 
+TEST_F(Events, RaisedForAllReachTheOtherHostsAndNotTheRaiser) {
+    const std::wstring name = ScratchFolder().filename();
+    // Already set, so that the other host sends nothing and only waits to hear of a logout.
+    const std::shared_ptr<void> stop(CreateEventW(nullptr, TRUE, TRUE, (name + L".stop").c_str()),
+                                     CloseHandle);
+    const Process other(BinFolder() / "test_host.exe", StandIn::Executable().wstring() + L" endure " + name,
+                        ScratchFolder() / "output.txt");
+    ASSERT_TRUE(server.Await("(poll)", 2));
+    extras->RaiseEvent(3, true);
+    EXPECT_EQ(Listener::TakeHeard(), "full.LoggedOut basic.LoggedOut ui.LoggedOut runtime.LoggedOut ");
+    EXPECT_EQ(other.Wait(), 0u);
+    // Events keep their order, so a logout from the server would come first.
+    EXPECT_EQ(Deliver(Event("AccountCreated")),
+              "full.AccountCreated basic.AccountCreated ui.AccountCreated runtime.AccountCreated ");
+}
+
 TEST_F(Events, WaitUntilTheyAreProcessedOrCleared) {
     Arrive(Event("LoggingOut"));
     extras->ClearPendingEvents();
