@@ -148,5 +148,19 @@ TEST_F(Events, AnObserverMayShutTheLibraryDown) {
     EXPECT_FALSE(module->IsInitialized());
 }
 
+// As the example meets it: nobody can see when the library polls.
+using UnsteeredServer = NewHost;
+
+TEST_F(UnsteeredServer, KeepsTheEventsOfAHostThatHasYetToPoll) {
+    manager->SetCommandLineArguments({});
+    module->InitializeUI(true);
+    UiObserver observer("ui");
+    factory->GetSSOClientUI()->AddObserver(&observer);
+    ASSERT_TRUE(manager->QuitServer(5000));
+    // Starts another server, which publishes before the library has found its events.
+    EXPECT_TRUE(factory->GetSSOClient()->CompleteLogin());
+    EXPECT_TRUE(PumpUntil([] { return Listener::TakeHeard() == "ui.LoggedIn "; }));
+}
+
 }  // namespace
 }  // namespace Testing
