@@ -37,14 +37,19 @@ std::uint64_t Peer::Pid() {
     if (pid_ != 0) return pid_;
     // A listing can miss a connection while others come and go, so we may have to ask again.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        std::vector<DWORD> buffer;
-        DWORD size = 0;
-        while (GetExtendedTcpTable(buffer.data(), &size, FALSE, AF_INET, TCP_TABLE_OWNER_PID_CONNECTIONS,
-                                   0) == ERROR_INSUFFICIENT_BUFFER) {
+        // Each call makes the whole listing, so the first one had better have room for it.
+        std::vector<DWORD> buffer(1 << 14);
+        auto size = static_cast<DWORD>(buffer.size() * sizeof(DWORD));
+        const auto list = [&] {
+            return GetExtendedTcpTable(buffer.data(), &size, FALSE, AF_INET, TCP_TABLE_OWNER_PID_CONNECTIONS,
+                                       0);
+        };
+        DWORD result = 0;
+        while ((result = list()) == ERROR_INSUFFICIENT_BUFFER) {
             size *= 2;
             buffer.resize(size / sizeof(DWORD) + 1);
         }
-        if (buffer.empty()) continue;
+        if (result != NO_ERROR) continue;
         const auto* table = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(buffer.data());
         for (const MIB_TCPROW_OWNER_PID& row : std::span(table->table, table->dwNumEntries)) {
             if (row.dwOwningPid != 0 && row.dwLocalPort == htons(socket_.remote_endpoint().port()) &&
