@@ -3,12 +3,13 @@
 #include <atomic>
 
 #include <boost/algorithm/string/replace.hpp>
+#include <boost/interprocess/exceptions.hpp>
 #include <boost/interprocess/mapped_region.hpp>
-#include <boost/interprocess/shared_memory_object.hpp>
 
 #include "stdutil/Format.h"
 #include "stdutil/Processes.h"
 #include "stdutil/ScopeExit.h"
+#include "stdutil/SharedObjectFile.h"
 
 namespace Tessaran::SSO {
 namespace {
@@ -50,8 +51,10 @@ std::string QuitSignalName(std::uint64_t pid) {
 }
 
 bool QuitHandler::Attempt(const std::string& name, bool first, const Stopwatch& watch) const {
-    const ipc::shared_memory_object object(ipc::open_only, name.c_str(), ipc::read_write);
-    if (ipc::offset_t size = 0; !object.get_size(size) || size < static_cast<ipc::offset_t>(kRecordSize)) {
+    const SharedObjectFile object =
+        OpenSharedObject(name, GENERIC_READ | GENERIC_WRITE, Creation::OpenExisting);
+    if (LARGE_INTEGER size{};
+        !GetFileSizeEx(object.handle.get(), &size) || size.QuadPart < LONGLONG{kRecordSize}) {
         throw ipc::interprocess_exception(ipc::error_info(ipc::size_error),
                                           "The object is too small for the record");
     }

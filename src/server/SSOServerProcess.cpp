@@ -11,7 +11,7 @@
 #include "server/ServerSettings.h"
 #include "stdutil/Processes.h"
 #include "stdutil/ScopeExit.h"
-#include "stdutil/SharedDirectory.h"
+#include "stdutil/SharedObjectFile.h"
 
 namespace Tessaran::SSO {
 namespace {

@@ -11,9 +11,10 @@
 #include <boost/interprocess/mapped_region.hpp>
 #include <boost/interprocess/sync/interprocess_mutex.hpp>
 
-#include "stdutil/Handles.h"
+#include "stdutil/FileEntries.h"
 #include "stdutil/ScopeExit.h"
 #include "stdutil/SharedDirectory.h"
+#include "stdutil/SharedObjectFile.h"
 
 namespace Tessaran::StdUtil {
 namespace {
@@ -102,7 +103,7 @@ public:
         };
         if (!PollUntil(takeTurn, kRemovalTurn, Milliseconds(1))) return false;
         const ScopeExit endTurn([&] { UnlockFileEx(file_.get(), 0, 1, 0, &byte); });
-        return !StillHasName() || RemoveSharedObject(name_);
+        return !StillHasName() || RemoveSharedObject(file_.get(), name_);
     }
 
     /// What `mapped_region` asks of a file.
@@ -115,13 +116,10 @@ private:
         if (access == NamedLock::Access::Unrestricted) permissions.set_unrestricted();
         // Only this call can tell without a race, and a creator that took itself for a latecomer would
         // keep everybody waiting for itself.
-        const HANDLE file = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
-                                        static_cast<SECURITY_ATTRIBUTES*>(permissions.get_permissions()),
-                                        OPEN_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-        const DWORD outcome = GetLastError();
-        file_.reset(NullIfInvalid(file));
-        if (!file_) throw ipc::interprocess_exception(ipc::error_info(outcome));
-        return outcome != ERROR_ALREADY_EXISTS;
+        SharedObjectFile opened =
+            OpenSharedObject(name_, GENERIC_READ | GENERIC_WRITE, Creation::OpenOrCreate, permissions);
+        file_ = std::move(opened.handle);
+        return opened.created;
     }
 
     bool HasFullSize() const {
@@ -132,9 +130,7 @@ private:
 
     // Boost's `truncate` also writes zeros, which could free a lock that a faster process has taken.
     void Extend() {
-        FILE_END_OF_FILE_INFO end{};
-        end.EndOfFile.QuadPart = sizeof(LockLayout);
-        if (!SetFileInformationByHandle(file_.get(), FileEndOfFileInfo, &end, sizeof end) && !HasFullSize()) {
+        if (!SetFileSize(file_.get(), sizeof(LockLayout)) && !HasFullSize()) {
             throw ipc::interprocess_exception(ipc::error_info(ipc::system_error_code()));
         }
     }

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <atomic>
-
 #include <boost/algorithm/hex.hpp>
 #include <boost/interprocess/detail/intermodule_singleton.hpp>
 #include <boost/interprocess/detail/shared_dir_helpers.hpp>
@@ -11,6 +9,7 @@
 #include <boost/interprocess/permissions.hpp>
 
 #include "stdutil/Environment.h"
+#include "stdutil/FileEntries.h"
 #include "stdutil/FolderClearing.h"
 #include "stdutil/Format.h"
 #include "stdutil/Handles.h"
@@ -62,15 +61,10 @@ const std::string& BootStamp() {
     return stamp;
 }
 
-// Gives 0 when the folder exists afterwards, else the system's error.
-DWORD CreateOpenFolder(const std::string& path) {
-    ipc::permissions everyone;
-    everyone.set_unrestricted();
-    if (CreateDirectoryA(path.c_str(), static_cast<SECURITY_ATTRIBUTES*>(everyone.get_permissions()))) {
-        return 0;
-    }
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? 0 : error;
+constexpr ACCESS_MASK kLevelAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE;
+
+[[noreturn]] void Throw(DWORD error) {
+    throw ipc::interprocess_exception(ipc::error_info(static_cast<int>(error)));
 }
 
 }  // namespace
@@ -99,49 +93,62 @@ std::string ReadBootStamp() {
     return boost::algorithm::hex(*bootId) + (hybrid ? "_" + boost::algorithm::hex(*hybrid) : "");
 }
 
-void CreateSharedDirectory(std::string& folder) {
+SharedFolder::SharedFolder() {
     const std::string vendor = GetProgramDataFolder();
-    const std::string product = vendor + "/TsSSO";
-    const std::string userName = UserNameInHex();
-    const std::string user = product + "/" + userName;
-    const std::string stampRoot = user + "/interprocess";
-    const std::string current = stampRoot + "/" + BootStamp();
+    // The program-data folder is the machine's own; what lies below it is open to all.
+    path_ = vendor.substr(0, vendor.rfind('/'));
+    levels_.emplace_back(NullIfInvalid(CreateFileA(path_.c_str(), kLevelAccess, kShareAll, nullptr,
+                                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+    if (!levels_.back()) Throw(GetLastError());
+    realPath_ = RealPathOf(Handle());
+    const std::string user = UserNameInHex();
+    for (const char* level : {"Tessaran", "TsSSO", user.c_str(), "interprocess"}) OpenLevel(level);
+    const HANDLE stampRoot = Handle();
+    OpenLevel(BootStamp());
+    ClearFolder(stampRoot, BootStamp());
+}
 
-    // Nearly always every level is there already, which the last one proves.
-    if (CreateOpenFolder(current) != 0) {
-        for (const std::string& level : {vendor, product, user, stampRoot, current}) {
-            if (const DWORD error = CreateOpenFolder(level)) {
-                throw ipc::interprocess_exception(ipc::error_info(error));
-            }
+void SharedFolder::OpenLevel(const std::string& name) {
+    path_ += "/" + name;
+    // An unreadable user name leaves two separators in a row, which the system reads as one.
+    if (name.empty()) return;
+    const std::wstring wide = Utf8ToWide(name);
+    UniqueHandle level;
+    EntryRequest request{.access = kLevelAccess, .share = kPinned};
+    DWORD error = OpenEntry(Handle(), wide, request, level);
+    if (error == ERROR_FILE_NOT_FOUND) {
+        ipc::permissions everyone;
+        everyone.set_unrestricted();
+        request.disposition = FILE_CREATE;
+        request.options = FILE_DIRECTORY_FILE;
+        request.security =
+            static_cast<SECURITY_ATTRIBUTES*>(everyone.get_permissions())->lpSecurityDescriptor;
+        error = OpenEntry(Handle(), wide, request, level);
+        // Somebody else has just made it.
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+            error = OpenEntry(Handle(), wide, {.access = kLevelAccess, .share = kPinned}, level);
         }
     }
-    ClearFolder(vendor.substr(0, vendor.rfind('/')), {"Tessaran", "TsSSO", userName, "interprocess"},
-                BootStamp());
-    folder = current;
+    if (error != 0) Throw(error);
+    std::wstring real = RealPathOf(level.get());
+    // Wine opens what a link leads to, whatever it is told, and this is how that shows.
+    if (!IsPlainFolder(level.get()) || real.empty() || !EqualsIgnoringCase(real, realPath_ + wide + L'\\')) {
+        throw ipc::interprocess_exception(
+            ipc::error_info(ipc::path_error),
+            Format("%1% is a link, or no folder: nothing is made or opened below it", path_).c_str());
+    }
+    realPath_ = std::move(real);
+    levels_.push_back(std::move(level));
+}
+
+void CreateSharedDirectory(std::string& folder) {
+    folder = SharedFolder().Path();
 }
 
 std::string SharedObjectPath(const std::string& name) {
     std::string folder;
     CreateSharedDirectory(folder);
     return folder + "/" + name;
-}
-
-bool RemoveSharedObject(const std::string& name) {
-    static std::atomic<unsigned> removals = 0;
-    try {
-        // A deleted file keeps its name for as long as someone has it open; a renamed one does not.
-        const std::string path = SharedObjectPath(name);
-        const std::string aside =
-            Format("%1%.%2%-%3%-%4%.removed", path, GetCurrentProcessId(), GetTickCount64(), ++removals);
-        if (!MoveFileA(path.c_str(), aside.c_str())) return false;
-        // Unlike DeleteFile, this is not refused while somebody has the file mapped.
-        const UniqueHandle deletedOnClose{
-            NullIfInvalid(CreateFileA(aside.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr))};
-        return true;
-    } catch (const ipc::interprocess_exception&) {
-        return false;
-    }
 }
 
 }  // namespace Tessaran::StdUtil

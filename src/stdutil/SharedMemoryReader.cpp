@@ -4,11 +4,10 @@
 
 #include <algorithm>
 
-#include <boost/interprocess/file_mapping.hpp>
 #include <boost/interprocess/mapped_region.hpp>
-#include <boost/interprocess/shared_memory_object.hpp>
 
-#include "stdutil/SharedDirectory.h"
+#include "stdutil/FileEntries.h"
+#include "stdutil/SharedObjectFile.h"
 
 namespace Tessaran::StdUtil {
 namespace {
@@ -41,15 +40,6 @@ RecordBlockReader::ReadStatus CopyRecords(std::span<const char> block, size_t re
     return RecordBlockReader::Finished;
 }
 
-// Without a folder there is no lock either, and it is the lock's failure that gets reported.
-std::string PathIfFolderExists(const std::string& name) {
-    try {
-        return SharedObjectPath(name);
-    } catch (const ipc::interprocess_exception&) {
-        return {};
-    }
-}
-
 }  // namespace
 
 SharedMemoryItem::SharedMemoryItem(std::span<const char> payload, size_t minimumSize) {
@@ -60,9 +50,10 @@ SharedMemoryItem::SharedMemoryItem(std::span<const char> payload, size_t minimum
 }
 
 struct RecordBlockReader::Mapping {
-    void MapWhole() { region = ipc::mapped_region(file, file.get_mode(), 0, size); }
+    void MapWhole() { region = ipc::mapped_region(file, mode, 0, size); }
 
-    ipc::file_mapping file;
+    SharedObjectFile file;
+    ipc::mode_t mode = ipc::read_only;
     ipc::mapped_region region;
     // The file's size: the view is rounded up to whole pages.
     size_t size = 0;
@@ -89,8 +80,7 @@ bool RecordBlockReader::Open() {
         return true;
     }
     // The calls to the file system are nearly all of a read, and all hosts would wait for them.
-    const std::string path = PathIfFolderExists(segment_.GetName());
-    auto complete = MapIfComplete(path);
+    auto complete = MapIfComplete();
     Trace("Before shared memory lock");
     lock_ = segment_.Lock();
     Trace("After shared memory lock");
@@ -98,7 +88,7 @@ bool RecordBlockReader::Open() {
 
     try {
         Trace(kSteps[openMode_][0]);
-        mapping_ = complete ? std::move(complete) : Map(path);
+        mapping_ = complete ? std::move(complete) : Map();
         Trace(kSteps[openMode_][1]);
     } catch (...) {
         constexpr char kFailure[] = "Exception in SharedMemoryReader::Open";
@@ -132,15 +122,15 @@ std::span<char> RecordBlockReader::Bytes() const {
     return {static_cast<char*>(mapping_->region.get_address()), mapping_->size};
 }
 
-std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::Map(const std::string& path) {
+std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::Map() {
     const bool onlyOpens = openMode_ == OpenReadWrite;
     const char* failure = onlyOpens ? "Failed to read shared memory %1%. Error: %2%: %3%"
                                     : "Failed to open shared memory %1%. Error: %2%: %3%";
     try {
-        if (auto mapping = MapExisting(path); mapping || openMode_ != OpenOrCreateReadWrite) return mapping;
+        if (auto mapping = MapExisting(); mapping || openMode_ != OpenOrCreateReadWrite) return mapping;
         failure = "Failed to create shared memory %1%. Error: %2%: %3%";
         Create();
-        return MapExisting(path);
+        return MapExisting();
     } catch (const ipc::interprocess_exception& error) {
         segment_.Log(Log::Error, failure, segment_.GetName(), error.get_error_code(), error.what());
     } catch (const std::exception& error) {
@@ -153,9 +143,9 @@ std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::Map(const std::st
 }
 
 // Needs no lock. Null for a segment that whoever holds the lock may be creating or growing.
-std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapIfComplete(const std::string& path) {
+std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapIfComplete() {
     try {
-        auto mapping = OpenFile(path);
+        auto mapping = OpenFile();
         if (!mapping || mapping->size < segment_.GetRequiredSize()) return nullptr;
         mapping->MapWhole();
         return mapping;
@@ -165,25 +155,27 @@ std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapIfComplete(con
 }
 
 // Null when there is no such segment.
-std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::OpenFile(const std::string& path) const {
-    const ipc::mode_t access = openMode_ == OpenOrCreateReadOnly ? ipc::read_only : ipc::read_write;
+std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::OpenFile() const {
     auto mapping = std::make_unique<Mapping>();
+    mapping->mode = openMode_ == OpenOrCreateReadOnly ? ipc::read_only : ipc::read_write;
     try {
-        mapping->file = ipc::file_mapping(path.c_str(), access);
+        mapping->file = OpenSharedObject(
+            segment_.GetName(), mapping->mode == ipc::read_only ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
+            Creation::OpenExisting);
     } catch (const ipc::interprocess_exception& error) {
         if (error.get_error_code() == ipc::not_found_error) return nullptr;
         throw;
     }
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(mapping->file.get_mapping_handle().handle, &size)) {
+    if (!GetFileSizeEx(mapping->file.handle.get(), &size)) {
         throw ipc::interprocess_exception(ipc::system_error_code());
     }
     mapping->size = size.QuadPart;
     return mapping;
 }
 
-std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapExisting(const std::string& path) {
-    auto mapping = OpenFile(path);
+std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapExisting() {
+    auto mapping = OpenFile();
     if (!mapping) return nullptr;
     const std::uint64_t required = segment_.GetRequiredSize();
     if (openMode_ == OpenOrCreateReadWrite && mapping->size < required) {
@@ -202,9 +194,12 @@ std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapExisting(const
 void RecordBlockReader::Create() {
     ipc::permissions everyone;
     everyone.set_unrestricted();
-    const auto required = static_cast<ipc::offset_t>(segment_.GetRequiredSize());
-    ipc::shared_memory_object(ipc::open_or_create, segment_.GetName().c_str(), ipc::read_write, everyone)
-        .truncate(required > 0 ? required : 4096);
+    const std::uint64_t required = segment_.GetRequiredSize();
+    const SharedObjectFile file =
+        OpenSharedObject(segment_.GetName(), GENERIC_READ | GENERIC_WRITE, Creation::OpenOrCreate, everyone);
+    if (!SetFileSize(file.handle.get(), required > 0 ? required : 4096)) {
+        throw ipc::interprocess_exception(ipc::error_info(ipc::system_error_code()));
+    }
 }
 
 void RecordBlockReader::Trace(const char* step) const {

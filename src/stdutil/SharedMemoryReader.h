@@ -62,10 +62,10 @@ public:
 private:
     struct Mapping;
 
-    std::unique_ptr<Mapping> Map(const std::string& path);
-    std::unique_ptr<Mapping> MapIfComplete(const std::string& path);
-    std::unique_ptr<Mapping> OpenFile(const std::string& path) const;
-    std::unique_ptr<Mapping> MapExisting(const std::string& path);
+    std::unique_ptr<Mapping> Map();
+    std::unique_ptr<Mapping> MapIfComplete();
+    std::unique_ptr<Mapping> OpenFile() const;
+    std::unique_ptr<Mapping> MapExisting();
     void Create();
     void Trace(const char* step) const;
 

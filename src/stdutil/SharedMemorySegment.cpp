@@ -2,7 +2,7 @@
 
 #include <boost/interprocess/exceptions.hpp>
 
-#include "stdutil/SharedDirectory.h"
+#include "stdutil/SharedObjectFile.h"
 
 namespace Tessaran::StdUtil {
 

@@ -93,6 +93,19 @@ TEST_F(ServerProcess, ACallerWhoseTimeIsUpLeavesTheSuccessorOfAnAbandonedLaunchL
     EXPECT_EQ(ReadFile(launchLock), held);
 }
 
+TEST_F(ServerProcess, ALaunchLockWhoseNameIsALinkLeavesWhatItLeadsToAlone) {
+    const fs::path victim = ScratchFolder() / "victim";
+    WriteFile(victim / "file", "mine");
+    const auto before = FilesBelow(victim);
+    fs::create_directories(launchLock.parent_path());
+    MakeLink(launchLock, victim / "file");
+    SSOServerProcess::ConsoleCtrlHandler(CTRL_C_EVENT);
+    EXPECT_TRUE(SSOServerProcess::Start({}, 0, pid));
+    EXPECT_NE(pid, 0u);
+    EXPECT_EQ(FilesBelow(victim), before);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(launchLock)));
+}
+
 TEST_F(ServerProcess, OnlyAServerThatIsReadyIsGivenWithoutTheLaunchLock) {
     const StandIn server = StartServer();
     WriteFile(launchLock, "\2\0\0\0\0\0\0\0\1\0\0\0"s);
@@ -175,6 +188,18 @@ TEST(QuitSignal, WorksOnTheRecordsBytesAndNeverWaitsPastItsWindow) {
         EXPECT_THAT(logger->Text(), HasSubstr(line));
     }
     EXPECT_TRUE(QuitHandler(nullptr, 40s).SendQuitSignal("TsSSOQuit-v2-1"));
+}
+
+TEST(QuitSignal, NeverWritesThroughALink) {
+    const fs::path victim = ScratchFolder() / "victim";
+    WriteFile(victim / "record", Padded("", 18));
+    const auto before = FilesBelow(victim);
+    fs::create_directories(InterprocessFolder());
+    MakeLink(InterprocessFolder() / "TsSSOQuit-v2-4242", victim / "record");
+    const auto logger = std::make_shared<RecordingLogger>();
+    EXPECT_FALSE(QuitHandler(logger, 400ms).SendQuitSignal(QuitSignalName(4242)));
+    EXPECT_EQ(FilesBelow(victim), before);
+    EXPECT_THAT(logger->Text(), HasSubstr("2 Exception in QuitHandler::SendQuitSignal: "));
 }
 
 }  // namespace

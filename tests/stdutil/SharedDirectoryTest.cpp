@@ -2,13 +2,17 @@
 
 #include <future>
 
+#include <boost/interprocess/exceptions.hpp>
+
 #include "stdutil/ScopeExit.h"
+#include "stdutil/SharedMemorySegment.h"
 #include "support/Unix.h"
 
 namespace Testing {
 namespace {
 
 using namespace Tessaran::StdUtil;
+using testing::HasSubstr;
 
 TEST(SharedDirectory, IsNamedAfterTheUserInHexadecimal) {
     SetEnvironmentVariableW(L"WINEUSERNAME", L"b\u00E9b");
@@ -89,10 +93,30 @@ TEST(SharedDirectory, ClearsNothingWhenOneOfItsLevelsIsALink) {
         const fs::path elsewhere = level.string() + "-elsewhere";
         fs::rename(level, elsewhere);
         MakeLink(level, elsewhere);
-        SharedObjectPath("any");
+        EXPECT_THAT([] { SharedObjectPath("any"); },
+                    testing::ThrowsMessage<boost::interprocess::interprocess_exception>(
+                        HasSubstr(level.generic_string() + " is a link")));
         EXPECT_TRUE(fs::exists(root / "file")) << level;
         RunUnix("rm " + UnixName(level.parent_path()) + "/" + level.filename().string());
         fs::rename(elsewhere, level);
+    }
+}
+
+TEST(SharedDirectory, MakesAndOpensNothingBelowALevelThatIsALink) {
+    const fs::path stamp = InterprocessFolder();
+    const fs::path elsewhere = ScratchFolder() / "elsewhere";
+    WriteFile(elsewhere / "TsSSOAppState-v2.lock", "the user's");
+    const auto before = FilesBelow(elsewhere);
+    for (const fs::path& level : {stamp, stamp.parent_path().parent_path()}) {
+        fs::create_directories(level.parent_path());
+        fs::remove_all(level);
+        MakeLink(level, elsewhere);
+        SharedMemorySegment segment("TsSSOAppState-v2", 4096, nullptr, 10ms);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(segment.Lock());
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(FilesBelow(elsewhere), before) << level;
+        RunUnix("rm " + UnixName(level.parent_path()) + "/" + level.filename().string());
     }
 }
 

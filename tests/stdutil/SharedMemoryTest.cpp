@@ -3,9 +3,11 @@
 #include "stdutil/Handles.h"
 #include "stdutil/SharedDirectory.h"
 #include "stdutil/SharedMemoryReader.h"
+#include "stdutil/SharedObjectFile.h"
 #include "support/Bytes.h"
 #include "support/RecordingLogger.h"
 #include "support/Sandbox.h"
+#include "support/Unix.h"
 
 namespace Testing {
 namespace {
@@ -60,6 +62,29 @@ TEST_F(SharedMemory, AbandonedLockIsReplaced) {
 TEST_F(SharedMemory, ALockThatCannotBeOpenedIsReplaced) {
     fs::create_directories(lockFile);
     EXPECT_TRUE(segment.Lock());
+}
+
+TEST_F(SharedMemory, ALockWhoseNameIsALinkChangesNothingThatItLeadsTo) {
+    const fs::path victim = ScratchFolder() / "victim";
+    WriteFile(victim / "short", "mine");
+    fs::create_directories(victim / "folder");
+    const auto before = FilesBelow(victim);
+    segment.Lock().Unlock();
+    // A link to a file can be replaced without touching the file; under Wine one to a folder cannot.
+    for (const auto& [target, replaced] :
+         {std::pair{victim / "short", true}, {victim / "absent", true}, {victim / "folder", false}}) {
+        RunUnix("rm -f " + UnixName(InterprocessFolder()) + "/segment.lock");
+        MakeLink(lockFile, target);
+        testing::internal::CaptureStdout();
+        HeldLock held = segment.Lock();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(bool{held}, replaced) << target;
+        if (replaced) {
+            EXPECT_EQ(ReadFile(lockFile), kHeldLock);
+        }
+        held.RemoveAndUnlock();
+        EXPECT_EQ(FilesBelow(victim), before) << target;
+    }
 }
 
 TEST_F(SharedMemory, ASlowHolderReleasesItsOwnLockAndNotTheReplacement) {

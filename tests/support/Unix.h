@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "support/Import.h"
 #include "support/Sandbox.h"
 
@@ -28,6 +30,15 @@ inline void RunUnix(const std::string& script) {
 /// Wine can make no junction, but shows a Unix symbolic link as one.
 inline void MakeLink(const fs::path& link, const fs::path& target) {
     RunUnix("ln -s " + UnixName(target) + " " + UnixName(link));
+}
+
+/// Every file below `folder`, with its bytes, for showing that nothing there has changed.
+inline std::map<fs::path, std::string> FilesBelow(const fs::path& folder) {
+    std::map<fs::path, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        files[entry.path()] = entry.is_directory() ? "(folder)" : ReadFile(entry.path());
+    }
+    return files;
 }
 
 }  // namespace Testing

@@ -8,7 +8,7 @@
 #include <boost/interprocess/sync/interprocess_mutex.hpp>
 #include <boost/interprocess/sync/scoped_lock.hpp>
 
-#include "stdutil/SharedDirectory.h"
+#include "stdutil/SharedObjectFile.h"
 
 namespace StandIn {
 
