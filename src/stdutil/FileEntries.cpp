@@ -60,18 +60,22 @@ bool IsPlainFile(HANDLE entry) {
     return HasAttributes(entry, 0);
 }
 
-bool RenameWithin(HANDLE entry, const std::wstring& folderRealPath, const std::wstring& name, bool replace) {
-    // Windows would take a bare name for one in the same folder; Wine takes it for one in the current
-    // folder, and knows no root folder here.
+bool RenameWithin(HANDLE entry, HANDLE folder, const std::wstring& folderRealPath, const std::wstring& name,
+                  bool replace) {
+    const auto rename = [&](HANDLE root, const std::wstring& path) {
+        std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + path.size() * sizeof(wchar_t));
+        auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+        info->ReplaceIfExists = replace;
+        info->RootDirectory = root;
+        info->FileNameLength = static_cast<DWORD>(path.size() * sizeof(wchar_t));
+        path.copy(info->FileName, path.size());
+        return SetFileInformationByHandle(entry, FileRenameInfo, info, static_cast<DWORD>(buffer.size()));
+    };
+    if (rename(folder, name)) return true;
+    // Wine knows no root folder here, and would take the bare name for one in the current folder.
     constexpr std::wstring_view kDosPrefix = L"\\\\?\\";
-    if (!folderRealPath.starts_with(kDosPrefix)) return false;
-    const std::wstring path = L"\\??\\" + folderRealPath.substr(kDosPrefix.size()) + name;
-    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + path.size() * sizeof(wchar_t));
-    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = replace;
-    info->FileNameLength = static_cast<DWORD>(path.size() * sizeof(wchar_t));
-    path.copy(info->FileName, path.size());
-    return SetFileInformationByHandle(entry, FileRenameInfo, info, static_cast<DWORD>(buffer.size()));
+    return GetLastError() == ERROR_INVALID_PARAMETER && folderRealPath.starts_with(kDosPrefix) &&
+           rename(nullptr, L"\\??\\" + folderRealPath.substr(kDosPrefix.size()) + name);
 }
 
 bool DeleteWhenClosed(HANDLE entry) {

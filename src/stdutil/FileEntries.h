@@ -42,9 +42,10 @@ bool IsPlainFolder(HANDLE entry);
 /// Neither a link nor a folder.
 bool IsPlainFile(HANDLE entry);
 
-/// Gives `entry` the name `name` in the folder whose real path is `folderRealPath`. Replacing a link
+/// Gives `entry` the name `name` in `folder`, whose real path is `folderRealPath`. Replacing a link
 /// replaces the link, never what it leads to. Needs DELETE access.
-bool RenameWithin(HANDLE entry, const std::wstring& folderRealPath, const std::wstring& name, bool replace);
+bool RenameWithin(HANDLE entry, HANDLE folder, const std::wstring& folderRealPath, const std::wstring& name,
+                  bool replace);
 
 /// Has `entry` deleted once the last handle to it is closed. Needs DELETE access.
 bool DeleteWhenClosed(HANDLE entry);

@@ -12,6 +12,7 @@
 #include "stdutil/FileEntries.h"
 #include "stdutil/FolderClearing.h"
 #include "stdutil/Format.h"
+#include "stdutil/Guarded.h"
 #include "stdutil/Handles.h"
 #include "stdutil/Paths.h"
 #include "stdutil/Registry.h"
@@ -63,6 +64,9 @@ const std::string& BootStamp() {
 
 constexpr ACCESS_MASK kLevelAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE;
 
+// Where the last walk through the levels found the stamp root, as the system reaches it.
+struct VerifiedStampRoot : Guarded<std::wstring> {};
+
 [[noreturn]] void Throw(DWORD error) {
     throw ipc::interprocess_exception(ipc::error_info(static_cast<int>(error)));
 }
@@ -95,17 +99,36 @@ std::string ReadBootStamp() {
 
 SharedFolder::SharedFolder() {
     const std::string vendor = GetProgramDataFolder();
-    // The program-data folder is the machine's own; what lies below it is open to all.
-    path_ = vendor.substr(0, vendor.rfind('/'));
-    levels_.emplace_back(NullIfInvalid(CreateFileA(path_.c_str(), kLevelAccess, kShareAll, nullptr,
-                                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
-    if (!levels_.back()) Throw(GetLastError());
-    realPath_ = RealPathOf(Handle());
     const std::string user = UserNameInHex();
-    for (const char* level : {"Tessaran", "TsSSO", user.c_str(), "interprocess"}) OpenLevel(level);
+    if (!OpenKnownStampRoot(vendor + "/TsSSO/" + user + "/interprocess")) {
+        // The program-data folder is the machine's own; what lies below it is open to all.
+        path_ = vendor.substr(0, vendor.rfind('/'));
+        levels_.emplace_back(
+            NullIfInvalid(CreateFileW(Utf8ToWide(path_).c_str(), kLevelAccess, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+        if (!levels_.back()) Throw(GetLastError());
+        realPath_ = RealPathOf(Handle());
+        for (const char* level : {"Tessaran", "TsSSO", user.c_str(), "interprocess"}) OpenLevel(level);
+        ModuleWide<VerifiedStampRoot>().Exchange(realPath_);
+    }
     const HANDLE stampRoot = Handle();
     OpenLevel(BootStamp());
     ClearFolder(stampRoot, BootStamp());
+}
+
+// Opening every level costs as much as a registry read, and nearly always the stamp root is where the
+// last walk found it. Reached there again, it is that very folder, with no link on the way.
+bool SharedFolder::OpenKnownStampRoot(const std::string& path) {
+    const std::wstring known = ModuleWide<VerifiedStampRoot>().Get();
+    if (known.empty()) return false;
+    UniqueHandle root{
+        NullIfInvalid(CreateFileW(Utf8ToWide(path).c_str(), kLevelAccess, kPinned, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr))};
+    if (!IsPlainFolder(root.get()) || !EqualsIgnoringCase(RealPathOf(root.get()), known)) return false;
+    path_ = path;
+    realPath_ = known;
+    levels_.push_back(std::move(root));
+    return true;
 }
 
 void SharedFolder::OpenLevel(const std::string& name) {

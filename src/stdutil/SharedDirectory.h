@@ -32,6 +32,7 @@ public:
     const std::wstring& RealPath() const { return realPath_; }
 
 private:
+    bool OpenKnownStampRoot(const std::string& path);
     void OpenLevel(const std::string& name);
 
     std::vector<UniqueHandle> levels_;

@@ -41,7 +41,8 @@ SharedObjectFile ReplaceWithNewFile(const SharedFolder& folder, const std::strin
     UniqueHandle made;
     if (OpenEntry(folder.Handle(), NameAside(name, "new"), create, made) != 0) return {};
     const std::wstring wide = Utf8ToWide(name);
-    if (!RenameWithin(made.get(), folder.RealPath(), wide, true) || !IsFileOf(folder, wide, made)) {
+    if (!RenameWithin(made.get(), folder.Handle(), folder.RealPath(), wide, true) ||
+        !IsFileOf(folder, wide, made)) {
         DeleteWhenClosed(made.get());
         return {};
     }
@@ -88,7 +89,8 @@ namespace {
 
 // A deleted file keeps its name for as long as someone has it open; a renamed one does not.
 bool RemoveEntry(const SharedFolder& folder, HANDLE entry, const std::string& name) {
-    if (!RenameWithin(entry, folder.RealPath(), NameAside(name, "removed"), false)) return false;
+    if (!RenameWithin(entry, folder.Handle(), folder.RealPath(), NameAside(name, "removed"), false))
+        return false;
     // Unlike a deletion of the file, this is not refused while somebody has it mapped.
     ReopenFile(entry, DELETE, FILE_FLAG_DELETE_ON_CLOSE);
     return true;

@@ -105,10 +105,13 @@ TEST(SharedDirectory, ClearsNothingWhenOneOfItsLevelsIsALink) {
 TEST(SharedDirectory, MakesAndOpensNothingBelowALevelThatIsALink) {
     const fs::path stamp = InterprocessFolder();
     const fs::path elsewhere = ScratchFolder() / "elsewhere";
-    WriteFile(elsewhere / "TsSSOAppState-v2.lock", "the user's");
+    // As a stamp folder, and as a user's folder.
+    for (const char* file : {"TsSSOAppState-v2.lock", "interprocess/default/TsSSOAppState-v2.lock"}) {
+        WriteFile(elsewhere / file, "the user's");
+    }
     const auto before = FilesBelow(elsewhere);
+    SharedObjectPath("any");
     for (const fs::path& level : {stamp, stamp.parent_path().parent_path()}) {
-        fs::create_directories(level.parent_path());
         fs::remove_all(level);
         MakeLink(level, elsewhere);
         SharedMemorySegment segment("TsSSOAppState-v2", 4096, nullptr, 10ms);
