@@ -50,6 +50,16 @@ SharedObjectFile ReplaceWithNewFile(const SharedFolder& folder, const std::strin
     return {.handle = ReopenFile(made.get(), access), .created = true};
 }
 
+// A deleted file keeps its name for as long as someone has it open; a renamed one does not.
+bool RemoveEntry(const SharedFolder& folder, HANDLE entry, const std::string& name) {
+    if (!RenameWithin(entry, folder.Handle(), folder.RealPath(), NameAside(name, "removed"), false)) {
+        return false;
+    }
+    // Unlike a deletion of the file, this is not refused while somebody has it mapped.
+    ReopenFile(entry, DELETE, FILE_FLAG_DELETE_ON_CLOSE);
+    return true;
+}
+
 }  // namespace
 
 SharedObjectFile OpenSharedObject(const std::string& name, ACCESS_MASK access, Creation creation,
@@ -57,12 +67,11 @@ SharedObjectFile OpenSharedObject(const std::string& name, ACCESS_MASK access, C
     const SharedFolder folder;
     const std::wstring wide = Utf8ToWide(name);
     const auto* attributes = static_cast<const SECURITY_ATTRIBUTES*>(permissions.get_permissions());
-    const EntryRequest open{.access = access,
-                            .options = FILE_NON_DIRECTORY_FILE,
-                            .attributes = FILE_ATTRIBUTE_TEMPORARY,
-                            .security = attributes ? attributes->lpSecurityDescriptor : nullptr};
+    const EntryRequest open{.access = access, .options = FILE_NON_DIRECTORY_FILE};
     EntryRequest create = open;
     create.disposition = FILE_CREATE;
+    create.attributes = FILE_ATTRIBUTE_TEMPORARY;
+    create.security = attributes ? attributes->lpSecurityDescriptor : nullptr;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         SharedObjectFile file;
         DWORD error = OpenEntry(folder.Handle(), wide, open, file.handle);
@@ -84,19 +93,6 @@ SharedObjectFile OpenSharedObject(const std::string& name, ACCESS_MASK access, C
         Format("%1%/%2% is a link, or no file of the folder: it is left as it is", folder.Path(), name)
             .c_str());
 }
-
-namespace {
-
-// A deleted file keeps its name for as long as someone has it open; a renamed one does not.
-bool RemoveEntry(const SharedFolder& folder, HANDLE entry, const std::string& name) {
-    if (!RenameWithin(entry, folder.Handle(), folder.RealPath(), NameAside(name, "removed"), false))
-        return false;
-    // Unlike a deletion of the file, this is not refused while somebody has it mapped.
-    ReopenFile(entry, DELETE, FILE_FLAG_DELETE_ON_CLOSE);
-    return true;
-}
-
-}  // namespace
 
 bool RemoveSharedObject(const std::string& name) {
     try {
