@@ -10,6 +10,7 @@
 #include "stdutil/Guarded.h"
 #include "stdutil/Paths.h"
 #include "stdutil/Processes.h"
+#include "stdutil/SharedObjectFile.h"
 #include "webservices/DefaultCryptor.h"
 
 namespace Tessaran::SSO {
@@ -50,6 +51,7 @@ bool FindAndApplyConfiguration() {
 
     // The set-up reports through a logger that exists already, so ours must be made first.
     WebServices::SetCryptorLogger(SSOClientLoggerWrapper());
+    SetInterprocessLogger(SSOClientLoggerWrapper());
     const bool configured = SetupLogging(found);
     LogInfo("Log configuration file %1% was located after searching the following search paths:\n%2%", found,
             searched);

@@ -83,8 +83,13 @@ bool DeleteWhenClosed(HANDLE entry) {
     return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
-UniqueHandle ReopenFile(HANDLE file, ACCESS_MASK access, DWORD flags) {
-    return UniqueHandle{NullIfInvalid(ReOpenFile(file, access, kShareAll, flags))};
+std::optional<LONGLONG> FileIndexOf(HANDLE file) {
+    FILE_INTERNAL_INFORMATION info{};
+    IO_STATUS_BLOCK status{};
+    if (NtQueryInformationFile(file, &status, &info, sizeof info, FileInternalInformation) < 0) {
+        return std::nullopt;
+    }
+    return info.IndexNumber.QuadPart;
 }
 
 bool SetFileSize(HANDLE file, std::uint64_t size) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "stdutil/Handles.h"
@@ -47,11 +48,13 @@ bool IsPlainFile(HANDLE entry);
 bool RenameWithin(HANDLE entry, HANDLE folder, const std::wstring& folderRealPath, const std::wstring& name,
                   bool replace);
 
-/// Has `entry` deleted once the last handle to it is closed. Needs DELETE access.
+/// Has `entry` deleted once the last handle to it is closed. Needs DELETE access. The system refuses
+/// while anybody maps the file.
 bool DeleteWhenClosed(HANDLE entry);
 
-/// Another handle to the very file of `file`, found without its name. Null when that fails.
-UniqueHandle ReopenFile(HANDLE file, ACCESS_MASK access, DWORD flags = 0);
+/// The number that tells the files of one volume apart. The documented calls also look the volume up,
+/// for which all processes queue under Wine.
+std::optional<LONGLONG> FileIndexOf(HANDLE file);
 
 /// Grows or cuts the file; new bytes are zeros.
 bool SetFileSize(HANDLE file, std::uint64_t size);

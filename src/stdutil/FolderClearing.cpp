@@ -41,6 +41,18 @@ void RemoveEntry(HANDLE folder, const std::wstring& name, int depth) {
 
 }  // namespace
 
+void DeleteFilesEndingWith(HANDLE folder, std::wstring_view suffix) {
+    const std::wstring folderRealPath = RealPathOf(folder);
+    for (const std::wstring& name : NamesIn(folder)) {
+        UniqueHandle entry;
+        if (name.ends_with(suffix) &&
+            OpenEntry(folder, name, {.access = DELETE, .options = FILE_NON_DIRECTORY_FILE}, entry) == 0 &&
+            IsPlainFile(entry.get()) && IsEntryOf(entry.get(), folderRealPath, name)) {
+            DeleteWhenClosed(entry.get());
+        }
+    }
+}
+
 void ClearFolder(HANDLE folder, const std::string& keep) {
     std::vector<std::wstring> names = NamesIn(folder);
     std::erase_if(names, [kept = Utf8ToWide(keep)](const std::wstring& name) {

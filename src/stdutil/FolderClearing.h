@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 namespace Tessaran::StdUtil {
 
@@ -12,5 +13,9 @@ namespace Tessaran::StdUtil {
 /// Other accounts may change everything in it at any moment, so no link there is followed. The caller
 /// keeps `folder` and the levels above it from being replaced meanwhile.
 void ClearFolder(HANDLE folder, const std::string& keep);
+
+/// Deletes the files of `folder` whose names end in `suffix`, where the system lets it: not while anybody
+/// maps one. Follows no link. Callable from any thread.
+void DeleteFilesEndingWith(HANDLE folder, std::wstring_view suffix);
 
 }  // namespace Tessaran::StdUtil

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <winternl.h>
-
 #include <atomic>
 #include <optional>
 
@@ -15,6 +13,7 @@
 #include "stdutil/ScopeExit.h"
 #include "stdutil/SharedDirectory.h"
 #include "stdutil/SharedObjectFile.h"
+#include "stdutil/Text.h"
 
 namespace Tessaran::StdUtil {
 namespace {
@@ -39,17 +38,6 @@ constexpr Milliseconds kIdentityInterval{20};
 // How long a remover waits for another one to finish.
 constexpr Milliseconds kRemovalTurn{1000};
 
-// The index tells the files of one folder apart. The documented calls also look the volume up, for which
-// all processes queue under Wine.
-std::optional<LONGLONG> IdentityOf(HANDLE file) {
-    FILE_INTERNAL_INFORMATION info{};
-    IO_STATUS_BLOCK status{};
-    if (NtQueryInformationFile(file, &status, &info, sizeof info, FileInternalInformation) < 0) {
-        return std::nullopt;
-    }
-    return info.IndexNumber.QuadPart;
-}
-
 // The locks that this process holds, in a form that can be read whatever a stopped thread was doing.
 // A process holds only a few at a time; one that finds no room merely goes unlisted.
 std::atomic<LockFile*> heldFiles[16];
@@ -70,7 +58,7 @@ UtcTime UtcNow() {
 class LockFile {
 public:
     LockFile(const std::string& name, NamedLock::Access access, UtcTime deadline)
-        : name_(name), path_(SharedObjectPath(name)) {
+        : name_(name), wideName_(Utf8ToWide(name)) {
         const bool created = OpenOrCreate(access);
         const UtcTime graceEnd = created ? UtcNow() : std::min(deadline, UtcTimeAfter(kCreatorGrace));
         const auto awaitCreator = [&](const auto& done) {
@@ -81,15 +69,22 @@ public:
         region_ = ipc::mapped_region(*this, ipc::read_write, 0, sizeof(LockLayout));
         // A new file is all zeros, which is a free lock: only the state is missing.
         if (!awaitCreator([&] { return Layout().state == kInitialized; })) Layout().state = kInitialized;
-        identity_ = IdentityOf(file_.get());
+        identity_ = FileIndexOf(file_.get());
+    }
+
+    // Whoever lets go of a removed file last deletes it: nobody can while it is mapped.
+    ~LockFile() {
+        region_ = ipc::mapped_region();
+        if (!StillHasName()) DeleteRemovedObjects();
     }
 
     ipc::interprocess_mutex& Word() { return Layout().word; }
 
+    // A link to the file is not its name: the file could be anywhere by now.
     bool StillHasName() const {
-        const UniqueHandle named{NullIfInvalid(
-            CreateFileA(path_.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr))};
-        return named && IdentityOf(named.get()) == identity_;
+        UniqueHandle named;
+        return OpenEntry(folder_.Handle(), wideName_, {}, named) == 0 && IsPlainFile(named.get()) &&
+               IsEntryOf(named.get(), folder_.RealPath(), wideName_) && FileIndexOf(named.get()) == identity_;
     }
 
     /// Takes the name from this file, never from a successor. True also when it has lost it already.
@@ -103,7 +98,7 @@ public:
         };
         if (!PollUntil(takeTurn, kRemovalTurn, Milliseconds(1))) return false;
         const ScopeExit endTurn([&] { UnlockFileEx(file_.get(), 0, 1, 0, &byte); });
-        return !StillHasName() || RemoveSharedObject(file_.get(), name_);
+        return !StillHasName() || RemoveSharedObject(folder_, file_.get(), name_);
     }
 
     /// What `mapped_region` asks of a file.
@@ -117,7 +112,7 @@ private:
         // Only this call can tell without a race, and a creator that took itself for a latecomer would
         // keep everybody waiting for itself.
         SharedObjectFile opened =
-            OpenSharedObject(name_, GENERIC_READ | GENERIC_WRITE, Creation::OpenOrCreate, permissions);
+            OpenSharedObject(folder_, name_, GENERIC_READ | GENERIC_WRITE, Creation::OpenOrCreate, permissions);
         file_ = std::move(opened.handle);
         return opened.created;
     }
@@ -137,8 +132,10 @@ private:
 
     LockLayout& Layout() { return *static_cast<LockLayout*>(region_.get_address()); }
 
+    // Held open, so that the folder's levels stay where they are for as long as the file is in use.
+    const SharedFolder folder_;
     const std::string name_;
-    const std::string path_;
+    const std::wstring wideName_;
     UniqueHandle file_;
     ipc::mapped_region region_;
     std::optional<LONGLONG> identity_;

@@ -127,10 +127,10 @@ std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::Map() {
     const char* failure = onlyOpens ? "Failed to read shared memory %1%. Error: %2%: %3%"
                                     : "Failed to open shared memory %1%. Error: %2%: %3%";
     try {
-        if (auto mapping = MapExisting(); mapping || openMode_ != OpenOrCreateReadWrite) return mapping;
+        if (openMode_ != OpenOrCreateReadWrite) return MapExisting();
+        if (auto mapping = MapExistingUnlessALink()) return mapping;
         failure = "Failed to create shared memory %1%. Error: %2%: %3%";
-        Create();
-        return MapExisting();
+        return Create();
     } catch (const ipc::interprocess_exception& error) {
         segment_.Log(Log::Error, failure, segment_.GetName(), error.get_error_code(), error.what());
     } catch (const std::exception& error) {
@@ -183,23 +183,48 @@ std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapExisting() {
                      "Size of existing shared memory %1% (%2% bytes) is less than required size (%3% bytes). "
                      "Increasing the size to %4% bytes.",
                      segment_.GetName(), mapping->size, required, required);
-        Create();
-        mapping->size = required;
+        Grow(*mapping, required);
     }
     mapping->MapWhole();
     return mapping;
 }
 
-// Also grows a segment that exists. The new bytes are zeros, which make an empty block.
-void RecordBlockReader::Create() {
+// Null also where a link has the name, which the creation replaces.
+std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapExistingUnlessALink() {
+    try {
+        return MapExisting();
+    } catch (const ipc::interprocess_exception& error) {
+        if (error.get_error_code() != ipc::path_error) throw;
+        return nullptr;
+    }
+}
+
+// Unless another process has just made the segment, it is new. The new bytes are zeros, which make an
+// empty block.
+std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::Create() {
     ipc::permissions everyone;
     everyone.set_unrestricted();
-    const std::uint64_t required = segment_.GetRequiredSize();
-    const SharedObjectFile file =
+    auto mapping = std::make_unique<Mapping>();
+    mapping->mode = ipc::read_write;
+    mapping->file =
         OpenSharedObject(segment_.GetName(), GENERIC_READ | GENERIC_WRITE, Creation::OpenOrCreate, everyone);
-    if (!SetFileSize(file.handle.get(), required > 0 ? required : 4096)) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(mapping->file.handle.get(), &size)) {
         throw ipc::interprocess_exception(ipc::error_info(ipc::system_error_code()));
     }
+    mapping->size = size.QuadPart;
+    const std::uint64_t required = segment_.GetRequiredSize();
+    if (mapping->size < std::max<std::uint64_t>(required, 1)) Grow(*mapping, required > 0 ? required : 4096);
+    mapping->MapWhole();
+    return mapping;
+}
+
+// Through the handle: the name may lead to another file by now.
+void RecordBlockReader::Grow(Mapping& mapping, std::uint64_t size) {
+    if (!SetFileSize(mapping.file.handle.get(), size)) {
+        throw ipc::interprocess_exception(ipc::error_info(ipc::system_error_code()));
+    }
+    mapping.size = size;
 }
 
 void RecordBlockReader::Trace(const char* step) const {

@@ -66,7 +66,9 @@ private:
     std::unique_ptr<Mapping> MapIfComplete();
     std::unique_ptr<Mapping> OpenFile() const;
     std::unique_ptr<Mapping> MapExisting();
-    void Create();
+    std::unique_ptr<Mapping> MapExistingUnlessALink();
+    std::unique_ptr<Mapping> Create();
+    static void Grow(Mapping& mapping, std::uint64_t size);
     void Trace(const char* step) const;
 
     SharedMemorySegment& segment_;

@@ -31,9 +31,10 @@ HeldLock SharedMemorySegment::Lock() {
     return held;
 }
 
-// A file that cannot even be opened is in the way just as much.
+// What stands at the name and is no lock file is in the way just as much. A file that could not be opened
+// may still be somebody's lock.
 bool SharedMemorySegment::RemoveLock(const HeldLock& failed) const {
-    return failed.TimedOut() ? failed.RemoveAbandoned() : RemoveSharedObject(GetLockName());
+    return failed.TimedOut() ? failed.RemoveAbandoned() : RemoveObstruction(GetLockName());
 }
 
 HeldLock SharedMemorySegment::TryLockUntil(UtcTime deadline) {

@@ -5,8 +5,9 @@
 #include <boost/interprocess/exceptions.hpp>
 
 #include "stdutil/FileEntries.h"
+#include "stdutil/FolderClearing.h"
 #include "stdutil/Format.h"
-#include "stdutil/SharedDirectory.h"
+#include "stdutil/Guarded.h"
 
 namespace Tessaran::StdUtil {
 namespace {
@@ -16,6 +17,15 @@ namespace ipc = boost::interprocess;
 // Between a look and a creation, another process may have made the file, and a link that leads
 // nowhere looks the same. Twice the same is taken for the link.
 constexpr int kAttempts = 3;
+
+constexpr char kRemoved[] = "removed";
+
+struct InterprocessLogger : Guarded<std::shared_ptr<Log::ILogger>> {};
+
+template <class... Arguments>
+void Warn(const char* format, const Arguments&... arguments) {
+    LogTo(ModuleWide<InterprocessLogger>().Get(), Log::Warn, format, arguments...);
+}
 
 [[noreturn]] void Throw(DWORD error) {
     throw ipc::interprocess_exception(ipc::error_info(static_cast<int>(error)));
@@ -32,8 +42,23 @@ bool IsFileOf(const SharedFolder& folder, const std::wstring& name, const Unique
     return IsPlainFile(file.get()) && IsEntryOf(file.get(), folder.RealPath(), name);
 }
 
+// Another handle to `file`, the entry `name` of `folder`. Under Wine a reopen goes by the path that
+// `file` was opened with, and that may lead elsewhere by now: a handle that is not the very same file,
+// still with that name, is closed untouched.
+UniqueHandle Reopen(const SharedFolder& folder, HANDLE file, const std::string& name, ACCESS_MASK access) {
+    UniqueHandle reopened{NullIfInvalid(ReOpenFile(file, access, kShareAll, 0))};
+    if (!reopened) return {};
+    const auto index = FileIndexOf(file);
+    if (index && FileIndexOf(reopened.get()) == index &&
+        IsEntryOf(reopened.get(), folder.RealPath(), Utf8ToWide(name))) {
+        return reopened;
+    }
+    Warn("%1%/%2% is no longer the file that was opened: it is left as it is", folder.Path(), name);
+    return {};
+}
+
 // Renaming a new file onto the name replaces a link itself, never what it leads to. The system
-// refuses where the name is a folder, or a link that it cannot tell from one.
+// refuses where the name is a folder, a link that it cannot tell from one, or a file that is open.
 SharedObjectFile ReplaceWithNewFile(const SharedFolder& folder, const std::string& name,
                                     EntryRequest create) {
     const ACCESS_MASK access = create.access;
@@ -47,24 +72,41 @@ SharedObjectFile ReplaceWithNewFile(const SharedFolder& folder, const std::strin
         return {};
     }
     // Whoever opens the file must otherwise share its deletion with us.
-    return {.handle = ReopenFile(made.get(), access), .created = true};
+    return {.handle = Reopen(folder, made.get(), name, access), .created = true};
 }
 
-// A deleted file keeps its name for as long as someone has it open; a renamed one does not.
+// A deleted file keeps its name for as long as someone has it open; a renamed one does not. One that
+// is mapped cannot be deleted yet, and waits aside for the last to let it go.
 bool RemoveEntry(const SharedFolder& folder, HANDLE entry, const std::string& name) {
-    if (!RenameWithin(entry, folder.Handle(), folder.RealPath(), NameAside(name, "removed"), false)) {
+    const std::wstring aside = NameAside(name, kRemoved);
+    if (!RenameWithin(entry, folder.Handle(), folder.RealPath(), aside, false)) return false;
+    // Wine renames whatever has the name by then, which may be a link put in the file's place.
+    if (!IsEntryOf(entry, folder.RealPath(), aside)) {
+        Warn("%1%/%2% was replaced while it was being removed: it is left as it is", folder.Path(), name);
         return false;
     }
-    // Unlike a deletion of the file, this is not refused while somebody has it mapped.
-    ReopenFile(entry, DELETE, FILE_FLAG_DELETE_ON_CLOSE);
+    DeleteWhenClosed(entry);
     return true;
+}
+
+bool RemoveNamed(const std::string& name, bool filesToo) {
+    try {
+        const SharedFolder folder;
+        const std::wstring wide = Utf8ToWide(name);
+        UniqueHandle entry;
+        // Where the name is a link, Wine opens what it leads to, and that must stay.
+        return OpenEntry(folder.Handle(), wide, {.access = DELETE}, entry) == 0 &&
+               IsEntryOf(entry.get(), folder.RealPath(), wide) && (filesToo || !IsPlainFile(entry.get())) &&
+               RemoveEntry(folder, entry.get(), name);
+    } catch (const ipc::interprocess_exception&) {
+        return false;
+    }
 }
 
 }  // namespace
 
-SharedObjectFile OpenSharedObject(const std::string& name, ACCESS_MASK access, Creation creation,
-                                  const ipc::permissions& permissions) {
-    const SharedFolder folder;
+SharedObjectFile OpenSharedObject(const SharedFolder& folder, const std::string& name, ACCESS_MASK access,
+                                  Creation creation, const ipc::permissions& permissions) {
     const std::wstring wide = Utf8ToWide(name);
     const auto* attributes = static_cast<const SECURITY_ATTRIBUTES*>(permissions.get_permissions());
     const EntryRequest open{.access = access, .options = FILE_NON_DIRECTORY_FILE};
@@ -72,21 +114,28 @@ SharedObjectFile OpenSharedObject(const std::string& name, ACCESS_MASK access, C
     create.disposition = FILE_CREATE;
     create.attributes = FILE_ATTRIBUTE_TEMPORARY;
     create.security = attributes ? attributes->lpSecurityDescriptor : nullptr;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const auto openAsItIs = [&] {
         SharedObjectFile file;
-        DWORD error = OpenEntry(folder.Handle(), wide, open, file.handle);
-        if (error == 0 && IsFileOf(folder, wide, file.handle)) return file;
+        const DWORD error = OpenEntry(folder.Handle(), wide, open, file.handle);
+        if (error == 0 && !IsFileOf(folder, wide, file.handle)) file.handle.reset();
+        return std::pair{error, std::move(file)};
+    };
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        auto [error, file] = openAsItIs();
+        if (file.handle) return std::move(file);
         if (error == 0) break;
         if (error != ERROR_FILE_NOT_FOUND || creation == Creation::OpenExisting) Throw(error);
         error = OpenEntry(folder.Handle(), wide, create, file.handle);
         if (error == 0) {
             file.created = true;
-            return file;
+            return std::move(file);
         }
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) Throw(error);
     }
     if (creation == Creation::OpenOrCreate) {
         if (SharedObjectFile file = ReplaceWithNewFile(folder, name, create); file.handle) return file;
+        // Of processes that replace the same link, only the first succeeds; the others use its file.
+        if (auto [error, file] = openAsItIs(); file.handle) return std::move(file);
     }
     throw ipc::interprocess_exception(
         ipc::error_info(ipc::path_error),
@@ -94,27 +143,34 @@ SharedObjectFile OpenSharedObject(const std::string& name, ACCESS_MASK access, C
             .c_str());
 }
 
+SharedObjectFile OpenSharedObject(const std::string& name, ACCESS_MASK access, Creation creation,
+                                  const ipc::permissions& permissions) {
+    return OpenSharedObject(SharedFolder(), name, access, creation, permissions);
+}
+
 bool RemoveSharedObject(const std::string& name) {
+    return RemoveNamed(name, true);
+}
+
+bool RemoveObstruction(const std::string& name) {
+    return RemoveNamed(name, false);
+}
+
+bool RemoveSharedObject(const SharedFolder& folder, HANDLE file, const std::string& name) {
+    const UniqueHandle deletable = Reopen(folder, file, name, DELETE);
+    return deletable && RemoveEntry(folder, deletable.get(), name);
+}
+
+void DeleteRemovedObjects() {
     try {
-        const SharedFolder folder;
-        const std::wstring wide = Utf8ToWide(name);
-        UniqueHandle entry;
-        // Where the name is a link, Wine opens what it leads to, and that must stay.
-        return OpenEntry(folder.Handle(), wide, {.access = DELETE}, entry) == 0 &&
-               IsEntryOf(entry.get(), folder.RealPath(), wide) && RemoveEntry(folder, entry.get(), name);
-    } catch (const ipc::interprocess_exception&) {
-        return false;
+        DeleteFilesEndingWith(SharedFolder().Handle(), Utf8ToWide(std::string(".") + kRemoved));
+    } catch (const std::exception&) {
+        // They wait for the next one.
     }
 }
 
-bool RemoveSharedObject(HANDLE file, const std::string& name) {
-    try {
-        const SharedFolder folder;
-        const UniqueHandle deletable = ReopenFile(file, DELETE);
-        return deletable && RemoveEntry(folder, deletable.get(), name);
-    } catch (const ipc::interprocess_exception&) {
-        return false;
-    }
+void SetInterprocessLogger(std::shared_ptr<Log::ILogger> logger) {
+    ModuleWide<InterprocessLogger>().Exchange(std::move(logger));
 }
 
 }  // namespace Tessaran::StdUtil

@@ -1,6 +1,7 @@
 #include <future>
 
 #include "stdutil/Handles.h"
+#include "stdutil/ScopeExit.h"
 #include "stdutil/SharedDirectory.h"
 #include "stdutil/SharedMemoryReader.h"
 #include "stdutil/SharedObjectFile.h"
@@ -84,6 +85,67 @@ TEST_F(SharedMemory, ALockWhoseNameIsALinkChangesNothingThatItLeadsTo) {
         }
         held.RemoveAndUnlock();
         EXPECT_EQ(FilesBelow(victim), before) << target;
+    }
+}
+
+// Another account may swap the name at any moment; here it does so just before the removal.
+TEST_F(SharedMemory, ARemovalTouchesNothingButTheFileThatWasOpened) {
+    const auto logger = std::make_shared<RecordingLogger>();
+    SetInterprocessLogger(logger);
+    const ScopeExit forget([] { SetInterprocessLogger(nullptr); });
+    const fs::path victim = ScratchFolder() / "victim";
+    fs::create_directories(victim);
+    fs::create_directories(InterprocessFolder());
+    const std::string object = UnixName(InterprocessFolder() / "object");
+    for (const std::string& swap : {
+             "rm " + object + " && ln -s " + UnixName(victim / "file") + " " + object,
+             // The very file, elsewhere.
+             "mv " + object + " " + UnixName(victim / "moved") + " && ln -s " + UnixName(victim / "moved") + " " +
+                 object,
+             "rm " + object + " && printf successor > " + object,
+         }) {
+        WriteFile(victim / "file", "mine");
+        const SharedObjectFile opened = OpenSharedObject("object", GENERIC_READ, Creation::OpenOrCreate);
+        RunUnix(swap);
+        const auto before = FilesBelow(victim);
+        const auto successor = ReadFile(InterprocessFolder() / "object");
+        EXPECT_FALSE(RemoveSharedObject(SharedFolder(), opened.handle.get(), "object")) << swap;
+        EXPECT_EQ(FilesBelow(victim), before) << swap;
+        EXPECT_EQ(ReadFile(InterprocessFolder() / "object"), successor) << swap;
+        RunUnix("rm " + object + " && rm -r " + UnixName(victim) + "/*");
+    }
+    const std::string line = "4 " + InterprocessFolder().generic_string() +
+                             "/object is no longer the file that was opened: it is left as it is\n";
+    EXPECT_EQ(logger->Text(), line + line + line);
+}
+
+TEST_F(SharedMemory, AHolderLeavesItsFileAloneOnceItHasBeenMovedAwayAndLinkedTo) {
+    const fs::path moved = ScratchFolder() / "moved";
+    HeldLock held = segment.Lock();
+    RunUnix("mv " + UnixName(lockFile) + " " + UnixName(moved) + " && ln -s " + UnixName(moved) + " " +
+            UnixName(lockFile));
+    held.RemoveAndUnlock();
+    EXPECT_EQ(ReadFile(moved), kFreeLock);
+}
+
+TEST_F(SharedMemory, ProcessesThatRaceToReplaceALinkNeverHoldTheLockTogether) {
+    constexpr int kRacers = 4;
+    fs::create_directories(InterprocessFolder());
+    const fs::path raceLock = InterprocessFolder() / "race.lock";
+    const std::wstring gate = L"race-" + std::to_wstring(GetCurrentProcessId());
+    for (int round = 0; round < 10; ++round) {
+        MakeLink(raceLock, ScratchFolder() / "nowhere");
+        const UniqueHandle ready{CreateSemaphoreW(nullptr, 0, kRacers, (gate + L".ready").c_str())};
+        const UniqueHandle go{CreateEventW(nullptr, TRUE, FALSE, (gate + L".go").c_str())};
+        std::vector<Process> racers;
+        for (int i = 0; i < kRacers; ++i) {
+            racers.emplace_back(BinFolder() / "test_child.exe",
+                                L"race " + gate + L" " + (ScratchFolder() / "inside").wstring());
+        }
+        for (int i = 0; i < kRacers; ++i) ASSERT_EQ(WaitForSingleObject(ready.get(), 60'000), WAIT_OBJECT_0);
+        SetEvent(go.get());
+        for (const Process& racer : racers) EXPECT_EQ(racer.Wait(), 0u) << "round " << round;
+        fs::remove(raceLock);
     }
 }
 
@@ -223,6 +285,20 @@ TEST_F(SharedMemory, OnlyTheCreatingModeMakesOrGrowsASegment) {
     WriteFile(file, RecordBlock({"abc"}, 32));
     EXPECT_TRUE(Reader(segment, Reader::OpenOrCreateReadWrite).Open());
     EXPECT_EQ(ReadFile(file), RecordBlock({"abc"}, 4096));
+}
+
+TEST_F(SharedMemory, TheCreatingModeReplacesALinkAtTheSegmentsName) {
+    const fs::path victim = ScratchFolder() / "victim";
+    WriteFile(victim / "short", "mine");
+    const auto before = FilesBelow(victim);
+    fs::create_directories(InterprocessFolder());
+    for (const fs::path& target : {victim / "short", victim / "absent"}) {
+        MakeLink(file, target);
+        EXPECT_TRUE(Reader(segment, Reader::OpenOrCreateReadWrite).Open()) << target;
+        EXPECT_EQ(ReadFile(file), Padded("", 4096));
+        EXPECT_EQ(FilesBelow(victim), before);
+        fs::remove(file);
+    }
 }
 
 }  // namespace

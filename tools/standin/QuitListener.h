@@ -22,7 +22,11 @@ public:
         object.truncate(sizeof(Record));
         region_ = boost::interprocess::mapped_region(object, boost::interprocess::read_write);
     }
-    ~QuitListener() { Tessaran::StdUtil::RemoveSharedObject(name_); }
+    // Unmapped first, so that the record can be deleted at once unless a sender has it mapped.
+    ~QuitListener() {
+        region_ = {};
+        Tessaran::StdUtil::RemoveSharedObject(name_);
+    }
 
     void WaitAndAcknowledge() {
         auto& record = *static_cast<Record*>(region_.get_address());
