@@ -3,6 +3,7 @@
 
 #include "end_to_end/RequestTable.h"
 #include "support/Bytes.h"
+#include "support/Unix.h"
 
 namespace Testing {
 namespace {
@@ -111,6 +112,23 @@ TEST_F(Mutated, RegistriesAreReadSafely) {
         withDamaged("TsSSOIpcServers-v2", 1, [&] { EXPECT_FALSE(client->IsLoggedIn()); });
     }
     ExpectHealthy();
+}
+
+// As another account that shares the interprocess folder might leave it.
+TEST(LinksInTheFolder, InPlaceOfEveryObjectChangeNothingAndTheExampleHostStillCompletesItsFlow) {
+    const fs::path victim = ScratchFolder() / "victim";
+    fs::create_directories(InterprocessFolder());
+    for (const char* name : {"TsSSOAppState-v2", "TsSSOAppState-v2.lock", "TsSSOIpcServers-v2",
+                             "TsSSOIpcServers-v2.lock", "TsSSOLaunchLock", "TsSSOLoginStateFileLock"}) {
+        WriteFile(victim / name, "the user's");
+        MakeLink(InterprocessFolder() / name, victim / name);
+    }
+    const auto before = FilesBelow(victim);
+    const fs::path output = ScratchFolder() / "example.txt";
+    const Process example(BinFolder() / "example_host.exe", L'"' + StandIn::Executable().wstring() + L'"', output);
+    EXPECT_EQ(example.Wait(120s), 0u);
+    EXPECT_THAT(ReadFile(output), testing::EndsWith("Done\r\n")) << ReadFile(output);
+    EXPECT_EQ(FilesBelow(victim), before);
 }
 
 struct AtTrace {
