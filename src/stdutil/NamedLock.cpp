@@ -111,8 +111,8 @@ private:
         if (access == NamedLock::Access::Unrestricted) permissions.set_unrestricted();
         // Only this call can tell without a race, and a creator that took itself for a latecomer would
         // keep everybody waiting for itself.
-        SharedObjectFile opened =
-            OpenSharedObject(folder_, name_, GENERIC_READ | GENERIC_WRITE, Creation::OpenOrCreate, permissions);
+        SharedObjectFile opened = OpenSharedObject(folder_, name_, GENERIC_READ | GENERIC_WRITE,
+                                                   Creation::OpenOrCreate, permissions);
         file_ = std::move(opened.handle);
         return opened.created;
     }

@@ -33,7 +33,8 @@ enum class Creation { OpenExisting, OpenOrCreate };
 /// has replaced it first, its file is used. Callable from any thread. Throws
 /// `boost::interprocess::interprocess_exception`, with `not_found_error` when there is no such object.
 SharedObjectFile OpenSharedObject(const SharedFolder& folder, const std::string& name, ACCESS_MASK access,
-                                  Creation creation, const boost::interprocess::permissions& permissions = {});
+                                  Creation creation,
+                                  const boost::interprocess::permissions& permissions = {});
 
 /// The same, in the folder as it is now.
 SharedObjectFile OpenSharedObject(const std::string& name, ACCESS_MASK access, Creation creation,

@@ -125,7 +125,8 @@ TEST(LinksInTheFolder, InPlaceOfEveryObjectChangeNothingAndTheExampleHostStillCo
     }
     const auto before = FilesBelow(victim);
     const fs::path output = ScratchFolder() / "example.txt";
-    const Process example(BinFolder() / "example_host.exe", L'"' + StandIn::Executable().wstring() + L'"', output);
+    const Process example(BinFolder() / "example_host.exe", L'"' + StandIn::Executable().wstring() + L'"',
+                          output);
     EXPECT_EQ(example.Wait(120s), 0u);
     EXPECT_THAT(ReadFile(output), testing::EndsWith("Done\r\n")) << ReadFile(output);
     EXPECT_EQ(FilesBelow(victim), before);

@@ -100,8 +100,8 @@ TEST_F(SharedMemory, ARemovalTouchesNothingButTheFileThatWasOpened) {
     for (const std::string& swap : {
              "rm " + object + " && ln -s " + UnixName(victim / "file") + " " + object,
              // The very file, elsewhere.
-             "mv " + object + " " + UnixName(victim / "moved") + " && ln -s " + UnixName(victim / "moved") + " " +
-                 object,
+             "mv " + object + " " + UnixName(victim / "moved") + " && ln -s " + UnixName(victim / "moved") +
+                 " " + object,
              "rm " + object + " && printf successor > " + object,
          }) {
         WriteFile(victim / "file", "mine");
