@@ -155,13 +155,15 @@ std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapIfComplete() {
 }
 
 // Null when there is no such segment.
-std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::OpenFile() const {
+std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::OpenFile(Creation creation) const {
     auto mapping = std::make_unique<Mapping>();
     mapping->mode = openMode_ == OpenOrCreateReadOnly ? ipc::read_only : ipc::read_write;
+    ipc::permissions everyone;
+    everyone.set_unrestricted();
     try {
         mapping->file = OpenSharedObject(
             segment_.GetName(), mapping->mode == ipc::read_only ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
-            Creation::OpenExisting);
+            creation, everyone);
     } catch (const ipc::interprocess_exception& error) {
         if (error.get_error_code() == ipc::not_found_error) return nullptr;
         throw;
@@ -202,17 +204,7 @@ std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::MapExistingUnless
 // Unless another process has just made the segment, it is new. The new bytes are zeros, which make an
 // empty block.
 std::unique_ptr<RecordBlockReader::Mapping> RecordBlockReader::Create() {
-    ipc::permissions everyone;
-    everyone.set_unrestricted();
-    auto mapping = std::make_unique<Mapping>();
-    mapping->mode = ipc::read_write;
-    mapping->file =
-        OpenSharedObject(segment_.GetName(), GENERIC_READ | GENERIC_WRITE, Creation::OpenOrCreate, everyone);
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(mapping->file.handle.get(), &size)) {
-        throw ipc::interprocess_exception(ipc::error_info(ipc::system_error_code()));
-    }
-    mapping->size = size.QuadPart;
+    auto mapping = OpenFile(Creation::OpenOrCreate);
     const std::uint64_t required = segment_.GetRequiredSize();
     if (mapping->size < std::max<std::uint64_t>(required, 1)) Grow(*mapping, required > 0 ? required : 4096);
     mapping->MapWhole();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "stdutil/SharedMemorySegment.h"
+#include "stdutil/SharedObjectFile.h"
 
 namespace Tessaran::StdUtil {
 
@@ -64,7 +65,7 @@ private:
 
     std::unique_ptr<Mapping> Map();
     std::unique_ptr<Mapping> MapIfComplete();
-    std::unique_ptr<Mapping> OpenFile() const;
+    std::unique_ptr<Mapping> OpenFile(Creation creation = Creation::OpenExisting) const;
     std::unique_ptr<Mapping> MapExisting();
     std::unique_ptr<Mapping> MapExistingUnlessALink();
     std::unique_ptr<Mapping> Create();
