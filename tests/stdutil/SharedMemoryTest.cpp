@@ -60,9 +60,23 @@ TEST_F(SharedMemory, AbandonedLockIsReplaced) {
         "Removed inter-process mutex. Trying to lock again.\nLocked inter-process mutex successfully\n");
 }
 
-TEST_F(SharedMemory, ALockThatCannotBeOpenedIsReplaced) {
+TEST_F(SharedMemory, ALockThatCannotBeOpenedIsReplacedUnlessItIsAFileThatSomebodyMayHold) {
     fs::create_directories(lockFile);
     EXPECT_TRUE(segment.Lock());
+
+    // One that lets others do nothing but delete it.
+    SharedMemorySegment other("other", 4096, nullptr, 100ms);
+    const fs::path otherLock = InterprocessFolder() / "other.lock";
+    WriteFile(otherLock, kHeldLock);
+    const UniqueHandle holder{NullIfInvalid(
+        CreateFileW(otherLock.c_str(), GENERIC_READ, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr))};
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(other.Lock());
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                testing::EndsWith("Failed to remove inter-process mutex\n"));
+    wchar_t path[MAX_PATH] = {};
+    GetFinalPathNameByHandleW(holder.get(), path, MAX_PATH, VOLUME_NAME_DOS);
+    EXPECT_THAT(std::wstring(path), testing::EndsWith(L"\\other.lock"));
 }
 
 TEST_F(SharedMemory, ALockWhoseNameIsALinkChangesNothingThatItLeadsTo) {
