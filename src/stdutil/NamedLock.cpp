@@ -75,7 +75,7 @@ public:
     // Whoever lets go of a removed file last deletes it: nobody can while it is mapped.
     ~LockFile() {
         region_ = ipc::mapped_region();
-        if (!StillHasName()) DeleteRemovedObjects();
+        if (!StillHasName()) DeleteRemovedObjects(folder_);
     }
 
     ipc::interprocess_mutex& Word() { return Layout().word; }

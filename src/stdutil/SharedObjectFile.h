@@ -52,8 +52,8 @@ bool RemoveObstruction(const std::string& name);
 /// maps it any longer, by the last to let it go (`DeleteRemovedObjects`).
 bool RemoveSharedObject(const SharedFolder& folder, HANDLE file, const std::string& name);
 
-/// Deletes the files of removed objects that nobody maps any longer. Never throws.
-void DeleteRemovedObjects();
+/// Deletes the files of removed objects in `folder` that nobody maps any longer.
+void DeleteRemovedObjects(const SharedFolder& folder);
 
 /// Where the objects report a file that they leave alone because it is no longer the one that was meant.
 /// None until set. Callable from any thread.
