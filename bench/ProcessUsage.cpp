@@ -5,6 +5,8 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
+
 #include "stdutil/Handles.h"
 
 ProcessUsage ProcessUsage::Now() {
@@ -13,10 +15,15 @@ ProcessUsage ProcessUsage::Now() {
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
     usage.privateKiB = static_cast<std::int64_t>(memory.PagefileUsage / 1024);
 
-    // Wine's GetProcessHandleCount always says 0, so we try every value that a handle could have.
-    for (std::uintptr_t value = 4; value < 0x10000; value += 4) {
+    // Wine's GetProcessHandleCount always says 0, so we try every value that a handle could have. Handles
+    // take the lowest free values, so a long run of free ones after the last open one is the end, even
+    // for a process that leaks thousands.
+    std::uintptr_t last = 0;
+    for (std::uintptr_t value = 4; value < std::max<std::uintptr_t>(0x10000, last + 0x10000); value += 4) {
         DWORD flags = 0;
-        usage.handles += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) ? 1 : 0;
+        if (!GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) continue;
+        ++usage.handles;
+        last = value;
     }
 
     const Tessaran::StdUtil::UniqueHandle snapshot{CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0)};

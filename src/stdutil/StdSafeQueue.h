@@ -7,6 +7,8 @@
 #include <functional>
 #include <mutex>
 
+#include <boost/thread/recursive_mutex.hpp>
+
 namespace Tessaran::StdUtil {
 
 /// A first-in first-out queue for any number of producers and consumers.
@@ -14,7 +16,7 @@ template <class T>
 class StdSafeQueue {
 public:
     /// Makes several operations one step. Never call `Notify` or `WaitAndPop` while holding it.
-    [[nodiscard]] std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(lock_); }
+    [[nodiscard]] std::unique_lock<boost::recursive_mutex> Lock() const { return std::unique_lock(lock_); }
 
     /// Wakes nobody: follow it with `Notify` when a consumer may be waiting.
     void Push(const T& item) {
@@ -66,7 +68,9 @@ private:
     }
 
     std::deque<T> items_;  // Guarded by lock_.
-    mutable std::recursive_mutex lock_;
+    // Not std::recursive_mutex: with this toolchain's threads it never frees its state, nor the event of
+    // one that was waited for, and these containers come and go with every connection.
+    mutable boost::recursive_mutex lock_;
     std::condition_variable signal_;
     std::mutex signalMutex_;  // Taken before lock_.
 };

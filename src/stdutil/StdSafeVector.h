@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+#include <boost/thread/recursive_mutex.hpp>
+
 namespace Tessaran::StdUtil {
 
 /// A vector whose every access is locked.
@@ -11,7 +13,7 @@ template <class T>
 class StdSafeVector {
 public:
     /// Makes several operations one step.
-    [[nodiscard]] std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(lock_); }
+    [[nodiscard]] std::unique_lock<boost::recursive_mutex> Lock() const { return std::unique_lock(lock_); }
 
     void Add(const T& item) {
         const auto lock = Lock();
@@ -41,7 +43,9 @@ public:
 
 private:
     std::vector<T> items_;  // Guarded by lock_.
-    mutable std::recursive_mutex lock_;
+    // Not std::recursive_mutex: with this toolchain's threads it never frees its state, nor the event of
+    // one that was waited for, and these containers come and go with every connection.
+    mutable boost::recursive_mutex lock_;
 };
 
 }  // namespace Tessaran::StdUtil
