@@ -182,8 +182,8 @@ bool SSOServerProcess::Start(const std::vector<std::string>& extraArguments, std
         return timeoutMs <= 0 || (!server.launched && IsRunning()) ||
                WaitUntilReady(pid, Milliseconds(timeoutMs), waits.stop);
     } catch (const boost::interprocess::interprocess_exception& error) {
-        // A lock that was taken is removed on the way out. Whatever kept one from being opened may be
-        // another's lock, unless it can be none.
+        // A launch lock that was taken has been removed on the way out. What kept one from being opened
+        // may be another host's lock, unless it can be no lock at all.
         RemoveObstruction(kSSOServerStartMutex);
         ReportError(Format("Exception in SSOServerProcess::Start: %1%", error.what()), PrintLine);
         return false;

@@ -16,9 +16,7 @@ constexpr int kMaxDepth = 32;
 std::vector<std::wstring> NamesIn(HANDLE folder) {
     std::vector<std::wstring> names;
     alignas(FILE_ID_BOTH_DIR_INFO) char buffer[2048];
-    // From the start, whoever has listed the folder through this handle before.
-    for (auto from = FileIdBothDirectoryRestartInfo;
-         GetFileInformationByHandleEx(folder, from, buffer, sizeof buffer); from = FileIdBothDirectoryInfo) {
+    while (GetFileInformationByHandleEx(folder, FileIdBothDirectoryInfo, buffer, sizeof buffer)) {
         for (const char* next = buffer; next;) {
             const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(next);
             const std::wstring_view name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));

@@ -15,7 +15,8 @@ namespace Tessaran::StdUtil {
 void ClearFolder(HANDLE folder, const std::string& keep);
 
 /// Deletes the files of `folder` whose names end in `suffix`, where the system lets it: not while anybody
-/// maps one. Follows no link. Callable from any thread.
+/// maps one. Follows no link. Callable from any thread, once for each handle of a folder: a handle lists
+/// its folder only once.
 void DeleteFilesEndingWith(HANDLE folder, std::wstring_view suffix);
 
 }  // namespace Tessaran::StdUtil

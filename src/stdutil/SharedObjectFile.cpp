@@ -161,8 +161,12 @@ bool RemoveSharedObject(const SharedFolder& folder, HANDLE file, const std::stri
     return deletable && RemoveEntry(folder, deletable.get(), name);
 }
 
-void DeleteRemovedObjects(const SharedFolder& folder) {
-    DeleteFilesEndingWith(folder.Handle(), Utf8ToWide(std::string(".") + kRemoved));
+void DeleteRemovedObjects(const SharedFolder& folder) noexcept {
+    try {
+        DeleteFilesEndingWith(folder.Handle(), Utf8ToWide(std::string(".") + kRemoved));
+    } catch (const std::exception&) {
+        // They wait for the next one.
+    }
 }
 
 void SetInterprocessLogger(std::shared_ptr<Log::ILogger> logger) {

@@ -52,8 +52,9 @@ bool RemoveObstruction(const std::string& name);
 /// maps it any longer, by the last to let it go (`DeleteRemovedObjects`).
 bool RemoveSharedObject(const SharedFolder& folder, HANDLE file, const std::string& name);
 
-/// Deletes the files of removed objects in `folder` that nobody maps any longer.
-void DeleteRemovedObjects(const SharedFolder& folder);
+/// Deletes the files of removed objects in `folder` that nobody maps any longer. Once for each
+/// `SharedFolder`.
+void DeleteRemovedObjects(const SharedFolder& folder) noexcept;
 
 /// Where the objects report a file that they leave alone because it is no longer the one that was meant.
 /// None until set. Callable from any thread.
