@@ -275,49 +275,101 @@ void MeasureHook() {
         Median(ours), Median(empty), ratio, Spread(ratios).c_str(), Verdict(ratio <= 1.1));
 }
 
-// Every count is taken in the same settled state: initialised, right after requests from one thread, so
-// with one request connection and the poller, and only once two readings in a row agree, so that a thread
-// that is still ending or a handle that is still being closed is not counted.
-ProcessUsage UsageAfter(int requests, int restarts) {
-    for (int i = 0; i < restarts; ++i) {
-        factory->GetSSOClientModule()->Uninitialize();
-        factory->GetSSOClientModule()->Initialize(true);
-    }
-    for (const auto client = factory->GetSSOClient(); requests > 0; --requests) Ask(*client);
+// A reading once two in a row, 50 ms apart, agree, so that a thread that is still ending, a handle that is
+// still being closed or the blocks of a poll under way are not counted; after 5 s the last one stands.
+ProcessUsage SettledUsage() {
     ProcessUsage usage = ProcessUsage::Now();
     for (const Stopwatch watch; watch.Elapsed() < 5s;) {
         std::this_thread::sleep_for(50ms);
         const ProcessUsage again = ProcessUsage::Now();
-        if (again.threads == usage.threads && again.handles == usage.handles) break;
+        if (again.threads == usage.threads && again.handles == usage.handles &&
+            again.heapBlocks == usage.heapBlocks) {
+            break;
+        }
         usage = again;
     }
     return usage;
 }
 
-// A leak grows at every step; something that a step made once, to keep for good, grows only at that step.
-// So the verdict is on the median step, and memory has a step's share of the allowance.
+// Each count is taken in two states that every step ends in alike. The heap is counted initialised, right
+// after requests from one thread, so with one request connection and the poller, where what a client
+// gathers while it lives is seen too. Threads and handles are counted once it is shut down: a lock of a
+// client makes its event the first time that it is waited for, so a live client's handles depend on chance.
+struct Count {
+    ProcessUsage live, down;
+};
+
+// Starts from a library that is shut down, and leaves it so.
+Count CountAfter(int requests, int restarts) {
+    const auto module = factory->GetSSOClientModule();
+    for (int i = 1; i < restarts; ++i) {
+        module->Initialize(true);
+        module->Uninitialize();
+    }
+    module->Initialize(true);
+    for (const auto client = factory->GetSSOClient(); requests > 0; --requests) Ask(*client);
+    Count count{SettledUsage(), {}};
+    module->Uninitialize();
+    count.down = SettledUsage();
+    return count;
+}
+
+// How far a count may rise over the whole run, and at the median step, and be no leak. A leak at every
+// request or restart rises at every step, and one at every hundredth restart over the run; what a step
+// makes once, to keep for good, rises at that step alone, and the warm-up makes it before the first count.
+// Threads and handles may not rise at all. In the unchanged code the heap rose by no block and no byte in
+// 10 runs of the whole benchmark: 6 with nothing else running, 2 beside another benchmark and 2 beside the
+// tests on the same 8 cores. The allowances leave room for a reading taken while a poll was under way, which
+// differs by a block or two. The least leak that we know of lies far above them: std::recursive_mutex in the
+// containers kept 6 blocks of 24 bytes at every restart.
+struct Allowance {
+    const char* name;
+    ProcessUsage Count::*state;
+    std::int64_t ProcessUsage::*value;
+    std::int64_t overall, aStep;
+};
+
+constexpr Allowance kAllowances[] = {
+    {"heap blocks", &Count::live, &ProcessUsage::heapBlocks, 16, 4},
+    {"heap bytes", &Count::live, &ProcessUsage::heapBytes, 4096, 1024},
+    {"private KiB", &Count::live, &ProcessUsage::privateKiB, 1024, 1024 / 5},
+    {"threads", &Count::down, &ProcessUsage::threads, 0, 0},
+    {"handles", &Count::down, &ProcessUsage::handles, 0, 0},
+};
+
 void MeasureGrowth() {
     constexpr int kSteps = 5;
+    std::vector<Count> counts;
+    // Counting must not grow the heap that it counts.
+    counts.reserve(kSteps + 1);
+    factory->GetSSOClientModule()->Uninitialize();
     // Lets what the first requests and restarts make once be there for the first count too.
-    UsageAfter(1000, 20);
-    std::vector<ProcessUsage> counts{UsageAfter(1000, 20)};
-    std::vector<double> memory, threads, handles;
-    std::string handleCounts = std::to_string(counts[0].handles);
-    for (int step = 0; step < kSteps; ++step) {
-        counts.push_back(UsageAfter(20'000 / kSteps, 200 / kSteps));
-        const ProcessUsage &before = counts[counts.size() - 2], &after = counts.back();
-        memory.push_back(static_cast<double>(after.privateKiB - before.privateKiB));
-        threads.push_back(after.threads - before.threads);
-        handles.push_back(after.handles - before.handles);
-        handleCounts += " " + std::to_string(after.handles);
+    CountAfter(1000, 20);
+    counts.push_back(CountAfter(1000, 20));
+    for (int step = 0; step < kSteps; ++step) counts.push_back(CountAfter(20'000 / kSteps, 200 / kSteps));
+    factory->GetSSOClientModule()->Initialize(true);
+
+    std::string line = "Growth       ";
+    for (const Allowance& allowance : kAllowances) {
+        const auto valueOf = [&](const Count& count) { return count.*allowance.state.*allowance.value; };
+        std::vector<double> steps;
+        for (std::size_t i = 1; i < counts.size(); ++i) {
+            steps.push_back(valueOf(counts[i]) - valueOf(counts[i - 1]));
+        }
+        const std::int64_t first = valueOf(counts.front()), last = valueOf(counts.back());
+        const double step = Median(steps);
+        const std::string allowed = allowance.overall == 0
+                                        ? "none"
+                                        : "at most +" + std::to_string(allowance.overall) + ", +" +
+                                              std::to_string(allowance.aStep) + " a step";
+        char judged[160];
+        std::snprintf(judged, sizeof judged, " %s %lld -> %lld, %+.0f a step (%s: %s),", allowance.name,
+                      static_cast<long long>(first), static_cast<long long>(last), step, allowed.c_str(),
+                      Verdict(last - first <= allowance.overall && step <= allowance.aStep));
+        line += judged;
     }
-    const ProcessUsage &first = counts.front(), &last = counts.back();
-    const bool met = Median(memory) * kSteps <= 1024 && Median(threads) <= 0 && Median(handles) <= 0;
-    std::printf(
-        "Growth        memory %d -> %d KiB (%s KiB a step), threads %d -> %d, handles %s (within 1 MiB, and "
-        "none: %s)\n",
-        static_cast<int>(first.privateKiB), static_cast<int>(last.privateKiB),
-        Spread(memory, "%+.0f").c_str(), first.threads, last.threads, handleCounts.c_str(), Verdict(met));
+    line.pop_back();
+    std::printf("%s\n", line.c_str());
 }
 
 }  // namespace

@@ -7,6 +7,9 @@ struct ProcessUsage {
     static ProcessUsage Now();
 
     std::int64_t privateKiB = 0;
-    int threads = 0;
-    int handles = 0;
+    /// The busy blocks of all heaps, and the bytes that their owners asked for.
+    std::int64_t heapBlocks = 0;
+    std::int64_t heapBytes = 0;
+    std::int64_t threads = 0;
+    std::int64_t handles = 0;
 };
